@@ -42,14 +42,6 @@ private:
     std::size_t next_ = 0;
 };
 
-bool sameReport(const hbk::DataReport& a, const hbk::DataReport& b) {
-    return a.format == b.format && a.status == b.status && a.message == b.message &&
-           a.version.has_value() == b.version.has_value() &&
-           (!a.version ||
-            (a.version->major == b.version->major && a.version->minor == b.version->minor &&
-             a.version->patch == b.version->patch));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -63,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream whole(bytes);
     const hbk::DataReport expected = json ? hbk::inspectJson(whole) : hbk::inspectSkel(whole);
     checkDataReport(report, json ? hbk::DataFormat::Json : hbk::DataFormat::Skel);
-    if (!sameReport(report, expected)) {
+    if (report != expected) {
         std::abort();
     }
     return 0;

@@ -1,4 +1,4 @@
-#include "cli/Cli.h"
+#include "cli/Tool.h"
 
 int main(int argc, char** argv) {
     return hbk::runTool({argv, argv + argc});

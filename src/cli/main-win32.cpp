@@ -1,4 +1,4 @@
-#include "cli/Cli.h"
+#include "cli/Tool.h"
 
 // The wide entry point: arguments arrive as UTF-16, not converted (with
 // best fit) to the ANSI code page as main's would be.

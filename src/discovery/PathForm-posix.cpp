@@ -1,5 +1,5 @@
 // Path forms on POSIX, where the standard library's own are exact.
-#include "discovery/SpineLocator.h"
+#include "discovery/PathForm.h"
 
 #include <system_error>
 

@@ -3,7 +3,8 @@
 // canonical forms would turn such a path into one on the current drive,
 // which names a different file. Windows itself forms the full path here,
 // and a form that does not name the same file is not used.
-#include "discovery/SpineLocator.h"
+#include "discovery/PathForm.h"
+#include "support/UniqueHandle.h"
 
 #include <windows.h>
 
@@ -34,16 +35,11 @@ std::optional<std::wstring> fullPathName(const std::wstring& path) {
 
 // The volume and the file index, which tell files apart whatever the path.
 std::optional<BY_HANDLE_FILE_INFORMATION> fileIdentity(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
-    }
+    const UniqueHandle file(CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    const BOOL read = GetFileInformationByHandle(file, &info);
-    CloseHandle(file);
-    if (!read) {
+    if (!file || !GetFileInformationByHandle(file.get(), &info)) {
         return std::nullopt;
     }
     return info;

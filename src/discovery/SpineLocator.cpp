@@ -1,5 +1,7 @@
 #include "discovery/SpineLocator.h"
 
+#include "discovery/PathForm.h"
+
 #include <algorithm>
 #include <system_error>
 

@@ -2,13 +2,16 @@
 // standard error share one pipe, it runs inside a job object that kills it
 // and everything it starts when the job is closed, and the pipe is read
 // while the child runs, so a child of any output size ends on its own.
-#include "process/ProcessRunner.h"
-#include "process/ProcessRunnerTesting.h"
+#include "Collection.h"
+#include "PlatformRun.h"
+#include "SetupSteps.h"
 #include "process/WindowsCommandLine.h"
+#include "support/UniqueHandle.h"
 
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,69 +20,20 @@ namespace hbk {
 
 namespace {
 
-// Owns one kernel handle. Both null and INVALID_HANDLE_VALUE mean none.
-class Handle {
-public:
-    Handle() = default;
-    explicit Handle(HANDLE handle)
-        : handle_(handle) {}
-    ~Handle() { reset(); }
-    Handle(Handle&& other) noexcept
-        : handle_(std::exchange(other.handle_, nullptr)) {}
-    Handle& operator=(Handle&& other) noexcept {
-        if (this != &other) {
-            reset(std::exchange(other.handle_, nullptr));
-        }
-        return *this;
+// The error code of a Windows call for SetupSteps: 0 when it succeeded.
+std::uint32_t windowsError(bool succeeded) {
+    if (succeeded) {
+        return 0;
     }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-
-    HANDLE get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-    void reset(HANDLE handle = nullptr) {
-        if (*this) {
-            CloseHandle(handle_);
-        }
-        handle_ = handle;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
-
-// Every setup call of a run goes through `check`, so that no failure goes
-// unnoticed, the message names the call, and a test can make any one of
-// them fail.
-class Steps {
-public:
-    explicit Steps(const SetupFault& fault)
-        : fault_(fault) {}
-
-    // `call` returns whether it succeeded; GetLastError says why not.
-    template <typename Call>
-    bool check(const char* name, const Call& call) {
-        const DWORD injected = fault_ ? fault_(name) : 0;
-        if (injected == 0 && call()) {
-            return true;
-        }
-        const DWORD error = injected != 0 ? injected : GetLastError();
-        message_ = std::string_view(name) == "CreatePipe"
-                       ? "CreatePipe failed."
-                       : std::string(name) + " failed: " + std::to_string(error);
-        return false;
-    }
-    const std::string& message() const { return message_; }
-
-private:
-    const SetupFault& fault_;
-    std::string message_;
-};
+    // A failed call that left no error code must still read as failed.
+    const DWORD error = GetLastError();
+    return error != 0 ? error : ERROR_GEN_FAILURE;
+}
 
 // An anonymous pipe cannot be read with a time limit, so the output channel
 // is a named pipe whose read end is overlapped; the write end, handed to the
 // child, is an ordinary synchronous handle.
-bool createOutputPipe(Handle& readEnd, Handle& writeEnd) {
+bool createOutputPipe(UniqueHandle& readEnd, UniqueHandle& writeEnd) {
     // Process ids are reused at once, and a pipe of an earlier process may
     // live on in a process that inherited it, so the name also holds the
     // time. The first-instance flag makes a clash fail instead of sharing.
@@ -114,7 +68,7 @@ bool createOutputPipe(Handle& readEnd, Handle& writeEnd) {
 
 // The child reads an empty input, never the caller's, which may be a list a
 // loop is reading: the NUL device, opened inheritable for the child.
-bool openEmptyInput(Handle& input) {
+bool openEmptyInput(UniqueHandle& input) {
     SECURITY_ATTRIBUTES inheritable{};
     inheritable.nLength = sizeof(inheritable);
     inheritable.bInheritHandle = TRUE;
@@ -143,11 +97,11 @@ public:
     OutputCollector& operator=(const OutputCollector&) = delete;
 
     // Takes the pipe and starts the first read, which waits for the child.
-    bool open(Handle pipe, Steps& steps) {
+    bool open(UniqueHandle pipe, SetupSteps& steps) {
         pipe_ = std::move(pipe);
         if (!steps.check("CreateEventW", [&] {
                 event_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-                return static_cast<bool>(event_);
+                return windowsError(static_cast<bool>(event_));
             })) {
             return false;
         }
@@ -183,8 +137,8 @@ private:
         }
     }
 
-    Handle pipe_;
-    Handle event_;
+    UniqueHandle pipe_;
+    UniqueHandle event_;
     std::string& output_;
     OVERLAPPED overlapped_{};
     char buffer_[65536]{};
@@ -210,7 +164,7 @@ public:
     Child& operator=(const Child&) = delete;
 
     // False when a setup call failed; `steps` says which.
-    bool start(const ProcessRequest& request, Steps& steps);
+    bool start(const ProcessRequest& request, SetupSteps& steps);
     HANDLE process() const { return process_.get(); }
     OutputCollector& collector() { return collector_; }
     // Kills the job, the child with it if it still runs.
@@ -220,22 +174,23 @@ public:
     std::int32_t finish();
 
 private:
-    Handle job_;
-    Handle process_;
-    Handle thread_;
+    UniqueHandle job_;
+    UniqueHandle process_;
+    UniqueHandle thread_;
     bool inJob_ = false;
     OutputCollector collector_;
 };
 
-bool Child::start(const ProcessRequest& request, Steps& steps) {
-    Handle readEnd;
+bool Child::start(const ProcessRequest& request, SetupSteps& steps) {
+    UniqueHandle readEnd;
     // Closed on return: from then on only the child and what it starts hold
     // the write end, so the pipe reports its end once they have all gone.
-    Handle writeEnd;
-    Handle input; // closed on return, too
-    if (!steps.check("CreatePipe", [&] { return createOutputPipe(readEnd, writeEnd); }) ||
+    UniqueHandle writeEnd;
+    UniqueHandle input; // closed on return, too
+    if (!steps.check("CreatePipe",
+                     [&] { return windowsError(createOutputPipe(readEnd, writeEnd)); }) ||
         !collector_.open(std::move(readEnd), steps) ||
-        !steps.check("CreateFileW", [&] { return openEmptyInput(input); })) {
+        !steps.check("CreateFileW", [&] { return windowsError(openEmptyInput(input)); })) {
         return false;
     }
 
@@ -246,11 +201,11 @@ bool Child::start(const ProcessRequest& request, Steps& steps) {
     if (!steps.check("CreateJobObjectW",
                      [&] {
                          job_.reset(CreateJobObjectW(nullptr, nullptr));
-                         return static_cast<bool>(job_);
+                         return windowsError(static_cast<bool>(job_));
                      }) ||
         !steps.check("SetInformationJobObject", [&] {
-            return SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits,
-                                           sizeof(limits));
+            return windowsError(SetInformationJobObject(
+                job_.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits)));
         })) {
         return false;
     }
@@ -266,20 +221,21 @@ bool Child::start(const ProcessRequest& request, Steps& steps) {
     const wchar_t* directory =
         request.workingDirectory.empty() ? nullptr : request.workingDirectory.c_str();
     if (!steps.check("CreateProcessW", [&] {
-            return CreateProcessW(request.executable.c_str(), commandLine.data(), nullptr, nullptr,
-                                  TRUE,
-                                  CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | CREATE_SUSPENDED,
-                                  nullptr, directory, &startup, &info);
+            return windowsError(
+                CreateProcessW(request.executable.c_str(), commandLine.data(), nullptr, nullptr,
+                               TRUE, CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | CREATE_SUSPENDED,
+                               nullptr, directory, &startup, &info));
         })) {
         return false;
     }
     process_.reset(info.hProcess);
     thread_.reset(info.hThread);
 
-    inJob_ = steps.check("AssignProcessToJobObject",
-                         [&] { return AssignProcessToJobObject(job_.get(), process_.get()); });
+    inJob_ = steps.check("AssignProcessToJobObject", [&] {
+        return windowsError(AssignProcessToJobObject(job_.get(), process_.get()));
+    });
     return inJob_ && steps.check("ResumeThread", [&] {
-        return ResumeThread(thread_.get()) != static_cast<DWORD>(-1);
+        return windowsError(ResumeThread(thread_.get()) != static_cast<DWORD>(-1));
     });
 }
 
@@ -303,10 +259,9 @@ std::int32_t Child::finish() {
 }
 
 // Reads the child's outputs until they close and the child has ended, or
-// the time limit and its grace period are over; whether the child was
-// still running at the limit. A process the child left behind holding the
-// pipe is killed at the limit too.
-bool collect(Child& child, RunDeadline deadline) {
+// the time limit and its grace period are over. A process the child left
+// behind holding the pipe is killed at the limit too.
+CollectionEnd collect(Child& child, RunDeadline deadline) {
     OutputCollector& collector = child.collector();
     bool timedOut = false;
     bool childRunning = true;
@@ -344,20 +299,12 @@ bool collect(Child& child, RunDeadline deadline) {
             collector.onEventSignalled();
         }
     }
-    return timedOut;
+    return timedOut ? CollectionEnd::TimedOut : CollectionEnd::Finished;
 }
 
-class WindowsProcessRunner final : public IProcessRunner {
-public:
-    explicit WindowsProcessRunner(SetupFault fault)
-        : fault_(std::move(fault)) {}
-    ProcessResult run(const ProcessRequest& request) override;
+} // namespace
 
-private:
-    SetupFault fault_;
-};
-
-ProcessResult WindowsProcessRunner::run(const ProcessRequest& request) {
+ProcessResult runOnPlatform(const ProcessRequest& request, const SetupFault& fault) {
     ProcessResult result;
     // Quoting for the C runtime cannot keep cmd.exe from acting on "&",
     // "%VAR%" or "^" in the path or the arguments, so a batch file is never
@@ -367,26 +314,16 @@ ProcessResult WindowsProcessRunner::run(const ProcessRequest& request) {
             "A batch file is not started: cmd.exe would reinterpret its command line.";
         return result;
     }
-    Steps steps(fault_);
+    SetupSteps steps(fault);
     Child child(result.output);
     if (!child.start(request, steps)) {
         result.errorMessage = steps.message();
         return result;
     }
     result.started = true;
-    result.timedOut = collect(child, RunDeadline(request.timeout));
+    result.timedOut = collect(child, RunDeadline(request.timeout)) == CollectionEnd::TimedOut;
     result.exitCode = child.finish();
     return result;
-}
-
-} // namespace
-
-std::unique_ptr<IProcessRunner> createProcessRunner() {
-    return std::make_unique<WindowsProcessRunner>(nullptr);
-}
-
-std::unique_ptr<IProcessRunner> createProcessRunner(SetupFault fault) {
-    return std::make_unique<WindowsProcessRunner>(std::move(fault));
 }
 
 } // namespace hbk

@@ -1,30 +1,31 @@
-#include "process/ProcessRunner.h"
+#include "PlatformRun.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace hbk {
 
-RunDeadline::RunDeadline(std::int64_t timeout)
-    : at_(Clock::now() +
-          std::chrono::milliseconds(std::clamp<std::int64_t>(timeout, 0, kLongestTimeout))) {}
+namespace {
 
-void RunDeadline::startGrace() {
-    inGrace_ = true;
-    at_ = Clock::now() + std::chrono::seconds(1);
+class ProcessRunner final : public IProcessRunner {
+public:
+    explicit ProcessRunner(SetupFault fault)
+        : fault_(std::move(fault)) {}
+    ProcessResult run(const ProcessRequest& request) override {
+        return runOnPlatform(request, fault_);
+    }
+
+private:
+    SetupFault fault_;
+};
+
+} // namespace
+
+std::unique_ptr<IProcessRunner> createProcessRunner() {
+    return std::make_unique<ProcessRunner>(nullptr);
 }
 
-RunDeadline::Clock::duration RunDeadline::left() const {
-    return std::max(at_ - Clock::now(), Clock::duration::zero());
-}
-
-std::int64_t RunDeadline::millisecondsLeft(std::int64_t cap) const {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(at_ - Clock::now());
-    return std::clamp<std::int64_t>(left.count(), 0, cap);
-}
-
-void appendOutput(std::string& output, const char* data, std::size_t size) {
-    const std::size_t room = kProcessOutputLimit - std::min(output.size(), kProcessOutputLimit);
-    output.append(data, std::min(size, room));
+std::unique_ptr<IProcessRunner> createProcessRunner(SetupFault fault) {
+    return std::make_unique<ProcessRunner>(std::move(fault));
 }
 
 } // namespace hbk

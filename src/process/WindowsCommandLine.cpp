@@ -1,31 +1,8 @@
 #include "process/WindowsCommandLine.h"
 
-#include <windows.h>
-
-#include <climits>
-#include <stdexcept>
+#include "support/Utf.h"
 
 namespace hbk {
-
-namespace {
-
-std::wstring widenUtf8(std::string_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    if (text.size() > static_cast<std::size_t>(INT_MAX)) {
-        throw std::length_error("argument too long");
-    }
-    const int length = static_cast<int>(text.size());
-    // No MB_ERR_INVALID_CHARS: invalid bytes become U+FFFD, the argument
-    // is still passed.
-    const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), units);
-    return wide;
-}
-
-} // namespace
 
 std::wstring quoteArgument(std::wstring_view text) {
     if (text.find_first_of(L" \t\"") == std::wstring_view::npos) {
@@ -58,7 +35,7 @@ std::wstring buildCommandLine(std::wstring_view executable,
     std::wstring commandLine = quoteArgument(executable);
     for (const std::string& argument : arguments) {
         commandLine += L' ';
-        commandLine += quoteArgument(widenUtf8(argument));
+        commandLine += quoteArgument(wideFromUtf8(argument));
     }
     return commandLine;
 }

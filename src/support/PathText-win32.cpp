@@ -1,4 +1,5 @@
 #include "support/PathText.h"
+#include "support/Utf.h"
 
 #include <windows.h>
 
@@ -30,9 +31,8 @@ int checkedLength(std::size_t size) {
 } // namespace
 
 std::optional<std::filesystem::path> environmentPath(const char* name) {
-    // Variable names are ASCII; the value is read wide, as Windows keeps it.
-    const std::wstring wideName(name, name + std::char_traits<char>::length(name));
-    const wchar_t* value = _wgetenv(wideName.c_str());
+    // The value is read wide, as Windows keeps it.
+    const wchar_t* value = _wgetenv(wideFromUtf8(name).c_str());
     if (value == nullptr) {
         return std::nullopt;
     }

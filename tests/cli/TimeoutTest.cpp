@@ -1,4 +1,4 @@
-#include "cli/Cli.h"
+#include "cli/Timeout.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // each must be inspected to an ordinary report, in both builds.
 #include "data/JsonSkeleton.h"
 #include "data/SkeletonDataInspector.h"
-#include "testsupport/DataReports.h"
+#include "testsupport/Reports.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 namespace hbk {
 namespace {
 
-const std::string kSchemaFailure = test::invalid("json", test::kSchemaMessage);
+const DataReport kSchemaFailure = test::invalid(DataFormat::Json, test::kSchemaMessage);
 
 // Fills the rest of a 1 MiB text with a repeated byte pattern.
 std::string fill(std::string head, const std::string& unit, std::string tail = "") {
@@ -27,7 +27,7 @@ std::string fill(std::string head, const std::string& unit, std::string tail = "
 struct AdversarialCase {
     const char* name;
     std::string text;
-    std::string report;
+    DataReport report;
 };
 
 void PrintTo(const AdversarialCase& c, std::ostream* os) {
@@ -39,7 +39,7 @@ class AdversarialJsonTest : public testing::TestWithParam<AdversarialCase> {};
 TEST_P(AdversarialJsonTest, IsInspectedWithoutCrashing) {
     const test::TempDir dir;
     const std::filesystem::path file = dir.write("adversarial.json", GetParam().text);
-    EXPECT_EQ(formatDataReport(SkeletonDataInspector().inspect(file)), GetParam().report);
+    EXPECT_EQ(SkeletonDataInspector().inspect(file), GetParam().report);
 }
 
 std::string randomBytes() {
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AdversarialCase{"random bytes", randomBytes(), kSchemaFailure},
                     AdversarialCase{"long suffix that does close",
                                     fill(R"({"bones":[],"spine":"4.2.1-)", "y", R"("})"),
-                                    test::detected("json", "4.2.1")}));
+                                    test::detected(DataFormat::Json, test::version(4, 2, 1))}));
 
 } // namespace
 } // namespace hbk

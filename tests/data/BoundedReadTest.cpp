@@ -7,7 +7,7 @@
 #include "data/JsonSkeleton.h"
 #include "data/SkelHeader.h"
 #include "data/SkeletonDataInspector.h"
-#include "testsupport/DataReports.h"
+#include "testsupport/Reports.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ private:
 };
 
 struct Read {
-    std::string report;
+    DataReport report;
     std::uint64_t bytes;
 };
 
@@ -89,7 +89,7 @@ Read inspectSparse(const std::string& head, char fill = '\0') {
     std::istream stream(&buffer);
     const DataReport report = inspectStream(stream);
     EXPECT_FALSE(buffer.sought());
-    return {formatDataReport(report), buffer.delivered()};
+    return {report, buffer.delivered()};
 }
 
 // A varint prefix of five bytes whose value is 4097: a 4096-byte string.
@@ -99,14 +99,14 @@ std::string longestString(char fill) {
 
 TEST(BoundedReadTest, JsonReadsOneMebibyteSniffIncluded) {
     const Read read = inspectSparse(R"({"bones":[],"spine":"4.2.11")");
-    EXPECT_EQ(read.report, test::detected("json", "4.2.11"));
+    EXPECT_EQ(read.report, test::detected(DataFormat::Json, test::version(4, 2, 11)));
     EXPECT_EQ(read.bytes, kJsonReadLimit);
 }
 
 TEST(BoundedReadTest, ZerosReadOnlyTheWindow) {
     // The sniff and the two null strings read the window's first bytes.
     const Read read = inspectSparse("");
-    EXPECT_EQ(read.report, test::invalid("skel", test::kSkelMessage));
+    EXPECT_EQ(read.report, test::invalid(DataFormat::Skel, test::kSkelMessage));
     EXPECT_EQ(read.bytes, kSkelScanWindow);
 }
 
@@ -125,13 +125,13 @@ TEST(BoundedReadTest, OversizedPrefixReadsNoContent) {
 TEST(BoundedReadTest, LeadingBlanksAreReadOnceWithinTheJsonWindow) {
     const std::string blanks(5000, ' ');
     const Read read = inspectSparse(blanks + R"({"bones":[],"spine":"4.0.1"})");
-    EXPECT_EQ(read.report, test::detected("json", "4.0.1"));
+    EXPECT_EQ(read.report, test::detected(DataFormat::Json, test::version(4, 0, 1)));
     EXPECT_EQ(read.bytes, kJsonReadLimit);
 }
 
 TEST(BoundedReadTest, EndlessBlanksStopAtTheSniffLimit) {
     const Read read = inspectSparse("", ' ');
-    EXPECT_EQ(read.report, test::invalid("json", test::kSchemaMessage));
+    EXPECT_EQ(read.report, test::invalid(DataFormat::Json, test::kSchemaMessage));
     EXPECT_EQ(read.bytes, kSniffLimit);
 }
 

@@ -1,6 +1,6 @@
 #include "data/JsonSkeleton.h"
 
-#include "testsupport/DataReports.h"
+#include "testsupport/Reports.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +14,26 @@ namespace {
 using test::kJsonVersionMessage;
 using test::kSchemaMessage;
 
-const std::string kSchemaFailure = test::invalid("json", kSchemaMessage);
-const std::string kInvalidVersion = test::invalid("json", kJsonVersionMessage);
+const DataReport kSchemaFailure = test::invalid(DataFormat::Json, kSchemaMessage);
+const DataReport kInvalidVersion = test::invalid(DataFormat::Json, kJsonVersionMessage);
 
-std::string detected(const std::string& version) {
-    return test::detected("json", version);
+DataReport detected(const Version& version) {
+    return test::detected(DataFormat::Json, version);
 }
 
-std::string unsupported(const std::string& version) {
-    return test::unsupported("json", version);
+DataReport unsupported(const Version& version) {
+    return test::unsupported(DataFormat::Json, version);
 }
 
-std::string inspectText(const std::string& text) {
+DataReport inspectText(const std::string& text) {
     std::istringstream stream(text);
-    return formatDataReport(inspectJson(stream));
+    return inspectJson(stream);
 }
 
 struct JsonCase {
     const char* name;
     std::string text;
-    std::string report;
+    DataReport report;
 };
 
 void PrintTo(const JsonCase& c, std::ostream* os) {
@@ -51,15 +51,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         JsonCase{"nested spine, top-level bones",
                  R"({"skeleton":{"hash":"x","spine":"4.2.11"},"bones":[{"name":"root"}]})",
-                 detected("4.2.11")},
+                 detected(test::version(4, 2, 11))},
         JsonCase{"spine after bones", R"({"bones":[],"skeleton":{"spine":"4.0.64"}})",
-                 detected("4.0.64")},
+                 detected(test::version(4, 0, 64))},
         JsonCase{"blanks around colons", "{\"bones\" \t\r\n:[],\"spine\"\r\n :\n\t \"4.2\"}",
-                 detected("4.2")},
-        JsonCase{"3.8.99", R"({"spine":"3.8.99","bones":[]})", detected("3.8.99")},
-        JsonCase{"3.7.94", R"({"spine":"3.7.94","bones":[]})", unsupported("3.7.94")},
-        JsonCase{"4.4.0", R"({"spine":"4.4.0","bones":[]})", unsupported("4.4.0")},
-        JsonCase{"suffix after patch", R"({"spine":"4.1.5-beta","bones":[]})", detected("4.1.5")},
+                 detected(test::version(4, 2))},
+        JsonCase{"3.8.99", R"({"spine":"3.8.99","bones":[]})", detected(test::version(3, 8, 99))},
+        JsonCase{"3.7.94", R"({"spine":"3.7.94","bones":[]})",
+                 unsupported(test::version(3, 7, 94))},
+        JsonCase{"4.4.0", R"({"spine":"4.4.0","bones":[]})", unsupported(test::version(4, 4, 0))},
+        JsonCase{"suffix after patch", R"({"spine":"4.1.5-beta","bones":[]})",
+                 detected(test::version(4, 1, 5))},
         JsonCase{"suffix after minor", R"({"spine":"3.8-beta","bones":[]})", kInvalidVersion},
         JsonCase{"major out of range", R"({"spine":"99999999999.1","bones":[]})", kInvalidVersion},
         JsonCase{"letters after patch", R"({"spine":"4.2.11x","bones":[]})", kSchemaFailure},
@@ -67,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"bare hyphen", R"({"spine":"4.2.11-","bones":[]})", kSchemaFailure},
         JsonCase{"number, not string", R"({"spine":4.2,"bones":[]})", kSchemaFailure},
         JsonCase{"later well-formed value",
-                 R"({"spine":"x","skeleton":{"spine":"4.0.1"},"bones":[]})", detected("4.0.1")},
+                 R"({"spine":"x","skeleton":{"spine":"4.0.1"},"bones":[]})",
+                 detected(test::version(4, 0, 1))},
         JsonCase{"leftmost match wins even when it does not parse",
                  R"({"spine":"3.8-beta","skeleton":{"spine":"4.0.1"},"bones":[]})",
                  kInvalidVersion},
@@ -76,19 +79,20 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"version without bones", R"({"skeleton":{"spine":"4.2.1"}})", kSchemaFailure},
         JsonCase{"bones without colon", R"({"bones" ,"spine":"4.2.1"})", kSchemaFailure},
         JsonCase{"bones key inside a string value",
-                 R"({"spine":"4.2.1","note":"see "bones": here"})", detected("4.2.1")},
+                 R"({"spine":"4.2.1","note":"see "bones": here"})",
+                 detected(test::version(4, 2, 1))},
         JsonCase{"NUL bytes are kept", std::string("{\0\"bones\":[],\0\"spine\":\"4.3.0\"}", 29),
-                 detected("4.3.0")},
+                 detected(test::version(4, 3, 0))},
         JsonCase{"empty object", "{}", kSchemaFailure}, JsonCase{"empty text", "", kSchemaFailure},
         JsonCase{"vertical tab is white space in \\s", "{\"bones\"\v:[],\"spine\":\f\"4.2.0\"}",
-                 detected("4.2.0")}));
+                 detected(test::version(4, 2, 0))}));
 
 TEST(InspectJsonLimitTest, ReadsExactlyTheFirstMebibyte) {
     std::string text = R"({"bones":[],"pad":")";
     text.append(kJsonReadLimit - text.size() - 1, 'p');
     text += R"("spine":"4.2.1")"; // starts one byte inside the window
     std::istringstream stream(text);
-    EXPECT_EQ(formatDataReport(inspectJson(stream)), kSchemaFailure);
+    EXPECT_EQ(inspectJson(stream), kSchemaFailure);
     EXPECT_EQ(static_cast<std::size_t>(stream.tellg()), kJsonReadLimit);
 }
 
@@ -98,7 +102,7 @@ TEST(InspectJsonLimitTest, FindsAVersionThatEndsAtTheLastByte) {
     text.append(kJsonReadLimit - text.size() - tail.size(), 'p');
     text += tail;
     ASSERT_EQ(text.size(), kJsonReadLimit);
-    EXPECT_EQ(inspectText(text + "garbage"), detected("4.2.1"));
+    EXPECT_EQ(inspectText(text + "garbage"), detected(test::version(4, 2, 1)));
 }
 
 TEST(InspectJsonLimitTest, BonesBeyondTheWindowDoNotCount) {

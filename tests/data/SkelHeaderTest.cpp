@@ -1,6 +1,6 @@
 #include "data/SkelHeader.h"
 
-#include "testsupport/DataReports.h"
+#include "testsupport/Reports.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@
 namespace hbk {
 namespace {
 
-const std::string kSkelFailure = test::invalid("skel", test::kSkelMessage);
+const DataReport kSkelFailure = test::invalid(DataFormat::Skel, test::kSkelMessage);
 
-std::string detected(const std::string& version) {
-    return test::detected("skel", version);
+DataReport detected(const Version& version) {
+    return test::detected(DataFormat::Skel, version);
 }
 
-std::string unsupported(const std::string& version) {
-    return test::unsupported("skel", version);
+DataReport unsupported(const Version& version) {
+    return test::unsupported(DataFormat::Skel, version);
 }
 
 // A length-prefixed string with a one-byte prefix.
@@ -38,7 +38,7 @@ std::string padded(std::size_t offset, const std::string& text) {
 struct SkelCase {
     const char* name;
     std::string bytes;
-    std::string report;
+    DataReport report;
 };
 
 void PrintTo(const SkelCase& c, std::ostream* os) {
@@ -49,19 +49,22 @@ class InspectSkelTest : public testing::TestWithParam<SkelCase> {};
 
 TEST_P(InspectSkelTest, Reports) {
     std::istringstream stream(GetParam().bytes);
-    EXPECT_EQ(formatDataReport(inspectSkel(stream)), GetParam().report);
+    EXPECT_EQ(inspectSkel(stream), GetParam().report);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InspectSkelTest,
     testing::Values(
-        SkelCase{"header string", header("3.8.99"), detected("3.8.99")},
-        SkelCase{"header string, old version", header("3.7.94"), unsupported("3.7.94")},
-        SkelCase{"header string, newer version", header("4.4.1"), unsupported("4.4.1")},
-        SkelCase{"header string, any line", header("12.0"), unsupported("12.0")},
-        SkelCase{"header string with suffix", header("4.2.5-beta"), detected("4.2.5")},
+        SkelCase{"header string", header("3.8.99"), detected(test::version(3, 8, 99))},
+        SkelCase{"header string, old version", header("3.7.94"),
+                 unsupported(test::version(3, 7, 94))},
+        SkelCase{"header string, newer version", header("4.4.1"),
+                 unsupported(test::version(4, 4, 1))},
+        SkelCase{"header string, any line", header("12.0"), unsupported(test::version(12, 0))},
+        SkelCase{"header string with suffix", header("4.2.5-beta"),
+                 detected(test::version(4, 2, 5))},
         SkelCase{"null first string, scan finds it", std::string(1, '\0') + "xx 4.2.11 yy",
-                 detected("4.2.11")},
+                 detected(test::version(4, 2, 11))},
         SkelCase{"scan does not take 4.4", std::string(1, '\0') + "4.4.0", kSkelFailure},
         SkelCase{"scan does not take 3.7", std::string(1, '\0') + "3.7.94", kSkelFailure},
         // The dotted tails "4.1" and "4.0" are no versions of their own.
@@ -70,24 +73,31 @@ INSTANTIATE_TEST_SUITE_P(
         SkelCase{"scan does not take the tail of 5.4.0", std::string(1, '\0') + "5.4.0",
                  kSkelFailure},
         SkelCase{"scan goes on after a dotted tail", std::string(1, '\0') + "4.4.0 " + "4.2.7",
-                 detected("4.2.7")},
-        SkelCase{"scan, 3.8 with low patch", std::string(1, '\0') + "3.8.5", unsupported("3.8.5")},
-        SkelCase{"scan, suffix", std::string(1, '\0') + "4.3.2-rc.1", detected("4.3.2")},
+                 detected(test::version(4, 2, 7))},
+        SkelCase{"scan, 3.8 with low patch", std::string(1, '\0') + "3.8.5",
+                 unsupported(test::version(3, 8, 5))},
+        SkelCase{"scan, suffix", std::string(1, '\0') + "4.3.2-rc.1",
+                 detected(test::version(4, 3, 2))},
         SkelCase{"scan, suffix after minor", std::string(1, '\0') + "3.8-beta", kSkelFailure},
-        SkelCase{"scan, two components", std::string(1, '\0') + "3.8", detected("3.8")},
-        SkelCase{"scan is not anchored", std::string(1, '\0') + "14.2.0", detected("4.2.0")},
+        SkelCase{"scan, two components", std::string(1, '\0') + "3.8",
+                 detected(test::version(3, 8))},
+        SkelCase{"scan is not anchored", std::string(1, '\0') + "14.2.0",
+                 detected(test::version(4, 2, 0))},
         SkelCase{"leftmost match in the window",
                  std::string(1, '\0') + "4.0.1" + std::string(20, '\0') + "4.2.11",
-                 detected("4.0.1")},
+                 detected(test::version(4, 0, 1))},
         SkelCase{"scan beyond the window", padded(256, "4.2.11"), kSkelFailure},
-        SkelCase{"scan cut by the window", padded(251, "3.8.99"), unsupported("3.8.9")},
+        SkelCase{"scan cut by the window", padded(251, "3.8.99"),
+                 unsupported(test::version(3, 8, 9))},
         SkelCase{"scan across NUL bytes", padded(100, std::string("\0\0004.1.7\0", 9)),
-                 detected("4.1.7")},
+                 detected(test::version(4, 1, 7))},
         SkelCase{"empty second string", skelString("abc") + skelString("") + "  ", kSkelFailure},
         SkelCase{"empty second string, scan", skelString("abc") + skelString("") + " 4.1.0",
-                 detected("4.1.0")},
-        SkelCase{"trailing blank, scan finds the raw bytes", header("3.8.99 "), detected("3.8.99")},
-        SkelCase{"second string cut short", skelString("abc") + "\x09" + "4.2", detected("4.2")},
+                 detected(test::version(4, 1, 0))},
+        SkelCase{"trailing blank, scan finds the raw bytes", header("3.8.99 "),
+                 detected(test::version(3, 8, 99))},
+        SkelCase{"second string cut short", skelString("abc") + "\x09" + "4.2",
+                 detected(test::version(4, 2))},
         SkelCase{"empty input", "", kSkelFailure},
         SkelCase{"no version anywhere", std::string(300, 'z'), kSkelFailure}));
 

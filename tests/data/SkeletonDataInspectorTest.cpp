@@ -1,7 +1,7 @@
 #include "data/SkeletonDataInspector.h"
 
 #include "data/JsonSkeleton.h"
-#include "testsupport/DataReports.h"
+#include "testsupport/Reports.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +15,13 @@ namespace {
 
 using test::TempDir;
 
-const std::string kJsonDetected = test::detected("json", "4.2.11");
-const std::string kSkelDetected = test::detected("skel", "3.8.99");
+const DataReport kJsonDetected = test::detected(DataFormat::Json, test::version(4, 2, 11));
+const DataReport kSkelDetected = test::detected(DataFormat::Skel, test::version(3, 8, 99));
 // JSON read as binary: the scan of its first 256 bytes finds the version text.
-const std::string kSkelFromJsonText = test::detected("skel", "4.2.11");
-const std::string kJsonSchema = test::invalid("json", test::kSchemaMessage);
-const std::string kSkelFailure = test::invalid("skel", test::kSkelMessage);
-const std::string kNotOpened =
-    test::printedReport("unknown", "file-missing", test::kNotOpenedMessage);
+const DataReport kSkelFromJsonText = test::detected(DataFormat::Skel, test::version(4, 2, 11));
+const DataReport kJsonSchema = test::invalid(DataFormat::Json, test::kSchemaMessage);
+const DataReport kSkelFailure = test::invalid(DataFormat::Skel, test::kSkelMessage);
+const DataReport kNotOpened = test::notOpened();
 
 const std::string kJson = R"({"skeleton":{"spine":"4.2.11"},"bones":[]})";
 const std::string kSkel = std::string("\x1c") + std::string(27, 'h') + "\x07" + "3.8.99" + "\x01";
@@ -31,7 +30,7 @@ struct FileCase {
     const char* name;
     const char* fileName;
     std::string bytes;
-    std::string report;
+    DataReport report;
 };
 
 void PrintTo(const FileCase& c, std::ostream* os) {
@@ -44,7 +43,7 @@ TEST_P(InspectFileTest, ChoosesTheFormatByContent) {
     const TempDir dir;
     const FileCase& c = GetParam();
     const std::filesystem::path file = dir.write(c.fileName, c.bytes);
-    EXPECT_EQ(formatDataReport(SkeletonDataInspector().inspect(file)), c.report);
+    EXPECT_EQ(SkeletonDataInspector().inspect(file), c.report);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,15 +92,15 @@ TEST(InspectFileTest, JsonCheckReadsFromTheFirstByteBlanksIncluded) {
     ASSERT_EQ(text.find(':', kJsonReadLimit - 2), kJsonReadLimit);
     const TempDir dir;
     const std::filesystem::path file = dir.write("edge.json", text);
-    EXPECT_EQ(formatDataReport(SkeletonDataInspector().inspect(file)), kJsonSchema);
+    EXPECT_EQ(SkeletonDataInspector().inspect(file), kJsonSchema);
 }
 
 TEST(InspectFileTest, MissingFileOrFolderCannotBeOpened) {
     const TempDir dir;
     const SkeletonDataInspector inspector;
-    EXPECT_EQ(formatDataReport(inspector.inspect(dir.path() / "missing.json")), kNotOpened);
-    EXPECT_EQ(formatDataReport(inspector.inspect(dir.path())), kNotOpened);
-    EXPECT_EQ(formatDataReport(inspector.inspect("")), kNotOpened);
+    EXPECT_EQ(inspector.inspect(dir.path() / "missing.json"), kNotOpened);
+    EXPECT_EQ(inspector.inspect(dir.path()), kNotOpened);
+    EXPECT_EQ(inspector.inspect(""), kNotOpened);
 }
 
 TEST(SniffTest, AsksForOneByteWhenTheFirstIsMeaningful) {
@@ -121,8 +120,8 @@ TEST(InspectFileTest, DevicesAreNotRead) {
     }
     // /dev/zero never ends and /dev/null is no skeleton: neither is opened.
     const SkeletonDataInspector inspector;
-    EXPECT_EQ(formatDataReport(inspector.inspect("/dev/zero")), kNotOpened);
-    EXPECT_EQ(formatDataReport(inspector.inspect("/dev/null")), kNotOpened);
+    EXPECT_EQ(inspector.inspect("/dev/zero"), kNotOpened);
+    EXPECT_EQ(inspector.inspect("/dev/null"), kNotOpened);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "data/SupportedVersions.h"
 
-#include "testsupport/DataReports.h"
+#include "testsupport/Reports.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +41,10 @@ TEST(SupportedVersionsTest, JudgesTheRange) {
 
 TEST(SupportedVersionsTest, ReportAlwaysCarriesTheVersion) {
     const DataReport detected = makeVersionReport(DataFormat::Json, Version{4, 2, 11});
-    EXPECT_EQ(formatDataReport(detected), test::detected("json", "4.2.11"));
+    EXPECT_EQ(detected, test::detected(DataFormat::Json, test::version(4, 2, 11)));
 
     const DataReport outside = makeVersionReport(DataFormat::Skel, Version{5, 0, std::nullopt});
-    EXPECT_EQ(formatDataReport(outside), test::unsupported("skel", "5.0"));
+    EXPECT_EQ(outside, test::unsupported(DataFormat::Skel, test::version(5, 0)));
 }
 
 } // namespace

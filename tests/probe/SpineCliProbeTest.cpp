@@ -65,9 +65,11 @@ TEST(SpineCliProbeTest, MissingExecutableStartsNothing) {
         FakeRunner runner(spineOutput());
         const ProbeReport report = SpineCliProbe(runner).probe(path, 10000);
         EXPECT_TRUE(runner.requests.empty());
-        EXPECT_EQ(formatProbeReport(report), "path: " + path.string() +
-                                                 "\nstatus: path-missing\n"
-                                                 "message: Spine executable does not exist.\n");
+        EXPECT_EQ(report.path, path);
+        EXPECT_EQ(report.status, ProbeStatus::PathMissing);
+        EXPECT_EQ(report.message, "Spine executable does not exist.");
+        EXPECT_FALSE(report.launcherVersion);
+        EXPECT_FALSE(report.editorVersion);
         EXPECT_EQ(report.exitCode, -1);
         EXPECT_FALSE(report.timedOut);
         EXPECT_TRUE(report.output.empty());

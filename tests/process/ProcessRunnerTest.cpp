@@ -311,6 +311,7 @@ std::map<std::string, std::string> setupFailureMessages() {
         };
     }
     std::map<std::string, std::string> messages = {
+        {"sigprocmask", "sigprocmask failed: 22"},
         {"sigaction", "sigaction failed: 22"},
         {"pipe", "pipe failed."},
         {"fcntl", "fcntl failed: 22"},

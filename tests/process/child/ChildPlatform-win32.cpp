@@ -1,27 +1,12 @@
 #include "ChildPlatform.h"
 #include "process/WindowsCommandLine.h"
+#include "support/Utf.h"
 
 #include <windows.h>
 
 #include <shellapi.h>
 
 namespace child {
-
-namespace {
-
-std::string narrow(std::wstring_view wide) {
-    if (wide.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(wide.size());
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, out.data(), bytes, nullptr, nullptr);
-    return out;
-}
-
-} // namespace
 
 void writeRaw(int stream, std::string_view bytes) {
     const HANDLE handle = GetStdHandle(stream == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
@@ -79,7 +64,7 @@ std::int64_t processId() {
 std::string executablePath() {
     wchar_t buffer[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4);
-    return narrow(std::wstring_view(buffer, length));
+    return hbk::utf8FromWide(std::wstring_view(buffer, length));
 }
 
 void leaveSession() {}
@@ -102,11 +87,11 @@ std::string signalDispositions() {
 std::string currentDirectory() {
     wchar_t buffer[MAX_PATH * 4];
     const DWORD length = GetCurrentDirectoryW(MAX_PATH * 4, buffer);
-    return narrow(std::wstring_view(buffer, length));
+    return hbk::utf8FromWide(std::wstring_view(buffer, length));
 }
 
 std::string commandLine() {
-    return narrow(GetCommandLineW());
+    return hbk::utf8FromWide(GetCommandLineW());
 }
 
 std::vector<std::string> arguments(int, char**) {
@@ -114,7 +99,7 @@ std::vector<std::string> arguments(int, char**) {
     wchar_t** items = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> out;
     for (int i = 1; i < count; ++i) {
-        out.push_back(narrow(items[i]));
+        out.push_back(hbk::utf8FromWide(items[i]));
     }
     LocalFree(items);
     return out;
@@ -125,7 +110,7 @@ std::string environmentValue(const char* name) {
     wchar_t buffer[32768];
     const DWORD length = GetEnvironmentVariableW(wide.c_str(), buffer, 32768);
     return length == 0 || length >= 32768 ? std::string()
-                                          : narrow(std::wstring_view(buffer, length));
+                                          : hbk::utf8FromWide(std::wstring_view(buffer, length));
 }
 
 } // namespace child

@@ -9,6 +9,7 @@ namespace hbk {
 
 // A Spine version as the tool reads it: major.minor with an optional patch.
 // There is deliberately no ordering: range checks read the fields directly.
+// Equality compares the fields, a missing patch differing from any patch.
 struct Version {
     std::int32_t major = 0;
     std::int32_t minor = 0;
@@ -16,6 +17,8 @@ struct Version {
 
     // major.minor, plus .patch when present, in shortest decimal form.
     std::string toString() const;
+
+    friend bool operator==(const Version&, const Version&) = default;
 };
 
 // The whole token must be an optional "-" and ASCII digits within int32 range.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/Reports.h"
+#include "probe/ProbeReport.h"
 #include "probe/SpineOutputClassifier.h"
 #include "process/ProcessRunner.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/Reports.h"
+#include "probe/ProbeReport.h"
 #include "process/ProcessRunner.h"
 #include "support/Regex.h"
 #include "version/Version.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +9,9 @@
 
 namespace hbk {
 
+// The time limit of a run unless the caller gives one, in milliseconds.
+inline constexpr std::int64_t kDefaultTimeoutMs = 10000;
+
 struct ProcessRequest {
     // Started exactly as named: no search path, no default extension. A
     // relative path is taken against the caller's current directory.
@@ -18,7 +20,7 @@ struct ProcessRequest {
     std::vector<std::string> arguments;
     // Empty: the child starts in the caller's current directory.
     std::filesystem::path workingDirectory;
-    std::int64_t timeout = 10000; // milliseconds
+    std::int64_t timeout = kDefaultTimeoutMs;
 };
 
 struct ProcessResult {
@@ -38,36 +40,11 @@ struct ProcessResult {
 
 // Output beyond this is read and discarded, so that a child printing
 // without end can neither block nor exhaust memory.
-inline constexpr std::size_t kProcessOutputLimit = 1048576;
+inline constexpr std::size_t kProcessOutputLimit = std::size_t{1} << 20;
 
 // Windows waits take 32-bit milliseconds with 0xFFFFFFFF meaning forever;
 // every runner treats a negative limit as 0 and caps it just below that.
 inline constexpr std::int64_t kLongestTimeout = 0xFFFFFFFE;
-
-// The one time limit of a run, as every runner applies it: the request's
-// limit covers the child and the collection of its output; once it has run
-// out and the group has been killed, a grace period of one second lets the
-// last output drain, and then the runner gives up.
-class RunDeadline {
-public:
-    using Clock = std::chrono::steady_clock;
-
-    explicit RunDeadline(std::int64_t timeout);
-
-    bool passed() const { return Clock::now() >= at_; }
-    bool inGrace() const { return inGrace_; }
-    void startGrace();
-    // Milliseconds left, rounded up, between 0 and `cap`.
-    std::int64_t millisecondsLeft(std::int64_t cap) const;
-    Clock::duration left() const;
-
-private:
-    Clock::time_point at_;
-    bool inGrace_ = false;
-};
-
-// Appends what fits below kProcessOutputLimit; the rest is dropped.
-void appendOutput(std::string& output, const char* data, std::size_t size);
 
 // Runs one child to its end, or kills it and everything it started when the
 // time limit runs out (also when a process it left behind keeps the output

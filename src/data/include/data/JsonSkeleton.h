@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/Reports.h"
+#include "data/DataReport.h"
 
 #include <cstddef>
 #include <istream>

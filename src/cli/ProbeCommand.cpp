@@ -1,0 +1,56 @@
+#include "CommandHandlers.h"
+#include "cli/Reports.h"
+#include "cli/Timeout.h"
+#include "discovery/SpineLocator.h"
+#include "probe/SpineCliProbe.h"
+#include "process/ProcessRunner.h"
+
+#include <iostream>
+#include <memory>
+#include <type_traits>
+
+namespace hbk {
+
+namespace {
+
+// The narrow text of an argument that only strtoll reads: ASCII as it is,
+// anything else a byte that is neither blank, sign nor digit.
+std::string asciiText(const NativeArgument& argument) {
+    std::string text;
+    text.reserve(argument.size());
+    for (const auto unit : argument) {
+        const auto code = static_cast<std::make_unsigned_t<NativeArgument::value_type>>(unit);
+        text += code < 0x80 ? static_cast<char>(code) : '?';
+    }
+    return text;
+}
+
+} // namespace
+
+// The path, then an optional time limit; further arguments are ignored.
+int runProbe(std::span<const NativeArgument> arguments) {
+    const SpineLocator locator;
+    const std::optional<std::filesystem::path> executable =
+        locator.resolveExecutable(std::filesystem::path(arguments[0]));
+    if (!executable) {
+        std::cerr << "The supplied path does not contain a Spine executable.\n";
+        return 1;
+    }
+    std::int64_t timeout = kDefaultTimeoutMs;
+    if (arguments.size() >= 2) {
+        const std::optional<std::int64_t> parsed = parseTimeout(asciiText(arguments[1]));
+        if (!parsed) {
+            std::cerr << "Invalid timeout.\n";
+            return 2;
+        }
+        timeout = *parsed;
+    }
+    // The report goes before the runner it came from.
+    const std::unique_ptr<IProcessRunner> runner = createProcessRunner();
+    const SpineCliProbe probe(*runner);
+    const ProbeReport report = probe.probe(*executable, timeout);
+    printProbeReport(report);
+    return report.status == ProbeStatus::Available ? 0 : 1;
+}
+
+} // namespace hbk

@@ -1,0 +1,30 @@
+#include "cli/Usage.h"
+
+#include "cli/Commands.h"
+
+#include <iostream>
+
+namespace hbk {
+
+std::string usageText() {
+    std::string text = "Halbrook technical prototype\nUsage:\n";
+    for (const Command& command : commands()) {
+        if (!command.listed) {
+            continue;
+        }
+        text += "  halbrook-cli ";
+        text += command.name;
+        if (!command.arguments.empty()) {
+            text += ' ';
+            text += command.arguments;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+void printUsage() {
+    std::cout << usageText();
+}
+
+} // namespace hbk

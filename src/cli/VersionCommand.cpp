@@ -1,0 +1,13 @@
+#include "CommandHandlers.h"
+
+#include <iostream>
+
+namespace hbk {
+
+// Further arguments are ignored.
+int runVersion(std::span<const NativeArgument> /*arguments*/) {
+    std::cout << "halbrook-cli " HBK_VERSION "\n";
+    return 0;
+}
+
+} // namespace hbk

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "version/Version.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace hbk {
+
+// The numbering is part of the contract: exit code 0 means value 0.
+enum class ProbeStatus : std::int32_t {
+    Available = 0,
+    ObservedButTimedOut = 1,
+    PathMissing = 2,
+    LaunchFailed = 3,
+    UnrecognizedOutput = 4,
+};
+
+// What probing one Spine executable found. timedOut, exitCode and output
+// come from the run and are not printed.
+struct ProbeReport {
+    std::filesystem::path path;
+    ProbeStatus status = ProbeStatus::UnrecognizedOutput;
+    std::optional<Version> launcherVersion;
+    std::optional<Version> editorVersion;
+    std::string edition;
+    bool timedOut = false;
+    std::int32_t exitCode = -1;
+    std::string output;
+    std::string message;
+
+    friend bool operator==(const ProbeReport&, const ProbeReport&) = default;
+};
+
+} // namespace hbk
