@@ -1,6 +1,7 @@
 // The probe's classification of any output. The first two bytes choose the
 // exit code and whether the run timed out; the rest is the output.
 #include "probe/SpineOutputClassifier.h"
+#include "support/ReportLine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,31 +10,29 @@
 
 namespace {
 
-// The edition is the end of one line of the output, the line of the version
-// it belongs to: after blanks or tabs that follow the version's digits. It
-// never holds a line break.
-bool editionEndsAVersionLine(std::string_view output, std::string_view edition) {
+// The edition is the rest of the version's line up to the first character
+// that breaks lines, tabs aside: it follows blanks or tabs that follow the
+// version's digits, holds no such character, and is followed by one or by
+// the end of the output.
+bool editionEndsAtALineBreak(std::string_view output, std::string_view edition) {
     if (edition.empty()) {
         return true;
     }
-    if (edition.find_first_of("\r\n") != std::string_view::npos) {
+    if (hbk::lineSafeLength(edition, hbk::Tabs::Kept) != edition.size()) {
         return false;
     }
-    std::size_t start = 0;
-    while (start <= output.size()) {
-        std::size_t end = output.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            end = output.size();
+    for (std::size_t at = output.find(edition); at != std::string_view::npos;
+         at = output.find(edition, at + 1)) {
+        const std::size_t lineBreak =
+            at == 0 ? std::string_view::npos : output.find_last_of("\r\n", at - 1);
+        const std::size_t lineStart = lineBreak == std::string_view::npos ? 0 : lineBreak + 1;
+        const std::string_view before = output.substr(lineStart, at - lineStart);
+        const std::string_view after = output.substr(at + edition.size());
+        if (!before.empty() && (before.back() == ' ' || before.back() == '\t') &&
+            before.find_first_of("0123456789") != std::string_view::npos &&
+            hbk::lineSafeLength(after, hbk::Tabs::Kept) == 0) {
+            return true;
         }
-        const std::string_view line = output.substr(start, end - start);
-        if (line.size() > edition.size() && line.ends_with(edition)) {
-            const std::string_view before = line.substr(0, line.size() - edition.size());
-            if ((before.back() == ' ' || before.back() == '\t') &&
-                before.find_first_of("0123456789") != std::string_view::npos) {
-                return true;
-            }
-        }
-        start = end + 1;
     }
     return false;
 }
@@ -57,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             recognised == (report.status != hbk::ProbeStatus::UnrecognizedOutput) &&
                             (report.status != hbk::ProbeStatus::Available ||
                              (!result.timedOut && result.exitCode == 0)) &&
-                            editionEndsAVersionLine(report.output, report.edition);
+                            editionEndsAtALineBreak(report.output, report.edition);
     if (!consistent) {
         std::abort();
     }

@@ -1,5 +1,7 @@
 #include "probe/SpineOutputClassifier.h"
 
+#include "support/ReportLine.h"
+
 namespace hbk {
 
 namespace {
@@ -27,7 +29,11 @@ std::optional<Version> findVersion(const std::string& text, const Regex& pattern
         return std::nullopt;
     }
     if (edition != nullptr && match.size() > 2) {
-        *edition = std::string(groupText(match, 2));
+        // The edition ends where a reader would see its line end, at the
+        // first control character but a tab, so that it can never add a
+        // report line of its own.
+        const std::string_view rest = groupText(match, 2);
+        *edition = std::string(rest.substr(0, lineSafeLength(rest, Tabs::Kept)));
     }
     return parseVersion(groupText(match, 1));
 }
@@ -55,8 +61,13 @@ ProbeReport SpineOutputClassifier::classify(const std::filesystem::path& executa
     }
 
     if (!report.launcherVersion && !report.editorVersion) {
+        // Spine is a Java program: a slow machine can take longer than the
+        // limit just to start it.
         report.status = ProbeStatus::UnrecognizedOutput;
-        report.message = "Process started, but its output was not recognized as Spine.";
+        report.message =
+            report.timedOut
+                ? "The process was stopped at the time limit before it printed a Spine version."
+                : "Process started, but its output was not recognized as Spine.";
     } else if (report.timedOut) {
         report.status = ProbeStatus::ObservedButTimedOut;
         report.message = "Spine was detected, but the version probe timed out.";

@@ -1,8 +1,10 @@
 #include "support/PathText.h"
+#include "support/ReportLine.h"
 #include "support/Utf.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -39,8 +41,13 @@ std::optional<std::filesystem::path> environmentPath(const char* name) {
     return std::filesystem::path(value);
 }
 
-std::string detail::platformTextFromPath(const std::filesystem::path& path) {
+std::string textFromPath(const std::filesystem::path& path) {
     const std::wstring& wide = path.native();
+    // A line break in a printed path would add report lines of its own;
+    // the characters are judged before the code page makes bytes of them.
+    if (std::any_of(wide.begin(), wide.end(), [](wchar_t c) { return breaksLine(c); })) {
+        throw PathTextError("path holds a character that breaks lines");
+    }
     if (wide.empty()) {
         return {};
     }

@@ -131,7 +131,9 @@ class ArgumentOutsideTheAnsiCodePageTest(ToolTestCase):
 @unittest.skipUnless(not WINDOWS, "POSIX file names may hold control characters")
 class ControlCharacterPathTest(ToolTestCase):
     def test_a_printed_path_never_adds_report_lines(self):
-        for folder in ["x\nstatus: available\nmessage: ok", "tab\there", "esc\x1b[31m"]:
+        for folder in ["x\nstatus: available\nmessage: ok", "tab\there", "esc\x1b[31m",
+                       "vt\x0bstatus: available", "nel\u0085status: available",
+                       "ls\u2028status: available", "ps\u2029status: available"]:
             with self.subTest(folder=folder):
                 spine = self.fake_spine(folder + "/Spine/Spine.com")
                 self.assertRun(run_tool("probe", spine.parent, env=SPINE), stderr=UNPRINTABLE,

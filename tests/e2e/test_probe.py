@@ -15,6 +15,8 @@ AVAILABLE = "message: Spine CLI probe succeeded."
 UNRECOGNIZED = "message: Process started, but its output was not recognized as Spine."
 TIMED_OUT = "message: Spine was detected, but the version probe timed out."
 FAILURE_CODE = "message: Spine was detected, but the process returned a failure code."
+STOPPED_EARLY = ("message: The process was stopped at the time limit before it printed a Spine "
+                 "version.")
 NO_EXECUTABLE = lines("The supplied path does not contain a Spine executable.")
 INVALID_TIMEOUT = lines("Invalid timeout.")
 
@@ -40,7 +42,9 @@ class ProbeStatusTest(ToolTestCase):
             ("unrecognised output", ["out=Hello from something else\\n", "exit=0"], [],
              ["status: unrecognized-output", UNRECOGNIZED], 1),
             ("timed out without a version", ["out=loading\\n", "sleep=60000"], ["300"],
-             ["status: unrecognized-output", UNRECOGNIZED], 1),
+             ["status: unrecognized-output", STOPPED_EARLY], 1),
+            ("timed out before printing anything", ["sleep=60000"], ["300"],
+             ["status: unrecognized-output", STOPPED_EARLY], 1),
         ]
         spine = self.fake_spine()
         for name, operations, extra, expected, code in cases:
@@ -96,6 +100,22 @@ class ProbeStatusTest(ToolTestCase):
                                                      "exit=%d" % exit_code))
                 self.assertRun(result, stdout=lines(b"path: " + printed_path(spine), *expected),
                                code=code)
+
+    def test_the_edition_never_adds_a_report_line(self):
+        # Each of these ends a line for some reader: Python's splitlines
+        # would read a second status line after the real one.
+        breakers = ["\\x0b", "\\x0c", "\\x1c", "\\x1d", "\\x1e", "\\x00", "\\x1b", "\\x7f",
+                    "\\xc2\\x85", "\\xe2\\x80\\xa8", "\\xe2\\x80\\xa9"]
+        spine = self.fake_spine()
+        expected = lines(b"path: " + printed_path(spine), "status: launch-failed", "editor: 4.2.35",
+                         "edition: Pro", FAILURE_CODE)
+        for breaker in breakers:
+            with self.subTest(breaker=breaker):
+                result = run_tool("probe", tool_path(spine),
+                                  env=fake_spine_env("out=Spine 4.2.35 Pro%sstatus: available\\n"
+                                                     % breaker, "exit=1"))
+                self.assertRun(result, stdout=expected, code=1)
+                self.assertEqual(len(result.stdout.decode("utf-8", "replace").splitlines()), 5)
 
     def test_launch_failure(self):
         # An empty file is no program on either platform.

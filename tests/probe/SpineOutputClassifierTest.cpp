@@ -15,6 +15,8 @@ const char* kAvailable = "Spine CLI probe succeeded.";
 const char* kUnrecognized = "Process started, but its output was not recognized as Spine.";
 const char* kTimedOut = "Spine was detected, but the version probe timed out.";
 const char* kFailureCode = "Spine was detected, but the process returned a failure code.";
+const char* kStoppedEarly =
+    "The process was stopped at the time limit before it printed a Spine version.";
 
 ProcessResult finished(std::string output, std::int32_t exitCode = 0, bool timedOut = false) {
     ProcessResult result;
@@ -181,7 +183,17 @@ INSTANTIATE_TEST_SUITE_P(
                           "", kTimedOut)},
         OutputCase{
             "timed out without a version", finished("loading...", 1, true),
-            report(ProbeStatus::UnrecognizedOutput, std::nullopt, std::nullopt, "", kUnrecognized)},
+            report(ProbeStatus::UnrecognizedOutput, std::nullopt, std::nullopt, "", kStoppedEarly)},
+        OutputCase{
+            "timed out before printing anything", finished("", 1, true),
+            report(ProbeStatus::UnrecognizedOutput, std::nullopt, std::nullopt, "", kStoppedEarly)},
+        OutputCase{"a tab inside the edition stays", finished("Spine 4.2.35 Pro\tEdition\n"),
+                   report(ProbeStatus::Available, std::nullopt, test::version(4, 2, 35),
+                          "Pro\tEdition", kAvailable)},
+        OutputCase{"an edition that begins with a control character is none",
+                   finished("Spine 4.2.35 \vstatus: available\n", 1),
+                   report(ProbeStatus::LaunchFailed, std::nullopt, test::version(4, 2, 35), "",
+                          kFailureCode)},
         OutputCase{"failure code", finished("Spine 4.2.35\n", 1),
                    report(ProbeStatus::LaunchFailed, std::nullopt, test::version(4, 2, 35), "",
                           kFailureCode)},
@@ -216,6 +228,21 @@ TEST(ClassifyTest, NotStartedSearchesNothing) {
     result.errorMessage.clear();
     EXPECT_EQ(classified(result), report(ProbeStatus::LaunchFailed, std::nullopt, std::nullopt, "",
                                          "Spine process could not be started."));
+}
+
+TEST(ClassifyTest, TheEditionNeverAddsAReportLine) {
+    // Each of these ends a line for some reader (Python's splitlines among
+    // them), so the edition ends before it.
+    const std::string breakers[] = {"\v",       "\f",           "\x1c",        "\x1d",
+                                    "\x1e",     "\x1b",         "\x7f",        std::string(1, '\0'),
+                                    "\xc2\x85", "\xe2\x80\xa8", "\xe2\x80\xa9"};
+    for (const std::string& breaker : breakers) {
+        const ProcessResult result =
+            finished("Spine 4.2.35 Pro" + breaker + "status: available\n", 1);
+        EXPECT_EQ(classified(result), report(ProbeStatus::LaunchFailed, std::nullopt,
+                                             test::version(4, 2, 35), "Pro", kFailureCode))
+            << static_cast<int>(static_cast<unsigned char>(breaker[0]));
+    }
 }
 
 TEST(ClassifyTest, CopiesTheRunIntoTheReport) {

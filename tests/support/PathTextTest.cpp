@@ -16,11 +16,15 @@ TEST(PathTextTest, AsciiPrintsAsItIs) {
     EXPECT_EQ(textFromPath(fs::path()), "");
 }
 
-TEST(PathTextTest, RefusesControlCharacters) {
-    // A line break would add report lines; any control character is refused.
-    for (const char* name :
-         {"x\nstatus: available", "a\rb", "tab\there", "esc\x1b[0m", "del\x7f"}) {
+TEST(PathTextTest, RefusesCharactersThatBreakLines) {
+    // A line break would add report lines; any control character is
+    // refused, and so are the Unicode line and paragraph separators.
+    for (const char* name : {"x\nstatus: available", "a\rb", "tab\there", "esc\x1b[0m", "del\x7f",
+                             "vt\vx", "fs\x1cx"}) {
         EXPECT_THROW(textFromPath(fs::path(name)), PathTextError) << name;
+    }
+    for (const std::u8string name : {u8"nel\u0085x", u8"ls\u2028x", u8"ps\u2029x", u8"c1\u009bx"}) {
+        EXPECT_THROW(textFromPath(fs::path(name)), PathTextError);
     }
     EXPECT_EQ(textFromPath(fs::path("tilde~ and space")), "tilde~ and space");
 }

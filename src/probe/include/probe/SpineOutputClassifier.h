@@ -19,7 +19,7 @@ namespace hbk {
 // text, with a pre-release suffix after the patch ("-beta", "-rc.1") that
 // the version parser drops. Group 2 of the editor patterns is the edition:
 // after blanks or tabs, the rest of the version's own line, never a later
-// line.
+// line; findVersion ends it at the first control character but a tab.
 inline constexpr const char* kLauncherPattern = R"re(Spine Launcher\s+(\d+\.\d+(?:\.\d+)?))re";
 inline constexpr const char* kEditorStartPattern =
     R"re((?:Launching:|Starting:)\s*Spine\s+(\d+\.\d+(?:\.\d+(?:-[^ \t\r\n]*)?)?)(?:[ \t]+([^\r\n]+))?)re";
@@ -27,9 +27,9 @@ inline constexpr const char* kEditorPattern =
     R"re((?:^|[\r\n])[ \t]*Spine\s+(\d+\.\d+(?:\.\d+(?:-[^ \t\r\n]*)?)?)(?:[ \t]+([^\r\n]+))?)re";
 
 // The version in group 1 of the leftmost match. When an edition destination
-// is given and the pattern has a group 2, that group's text (empty when it
-// took no part) is assigned on every match, also when the version then
-// fails to parse.
+// is given and the pattern has a group 2, that group's text up to its first
+// character that breaks lines (empty when it took no part) is assigned on
+// every match, also when the version then fails to parse.
 std::optional<Version> findVersion(const std::string& text, const Regex& pattern,
                                    std::string* edition);
 
