@@ -60,7 +60,11 @@ ProbeReport SpineOutputClassifier::classify(const std::filesystem::path& executa
         report.editorVersion = findVersion(report.output, patterns.editor, &report.edition);
     }
 
-    if (!report.launcherVersion && !report.editorVersion) {
+    if (result.leftBehind) {
+        // Whatever it printed, the run did not end cleanly.
+        report.status = ProbeStatus::LaunchFailed;
+        report.message = "Spine started processes that could not be stopped.";
+    } else if (!report.launcherVersion && !report.editorVersion) {
         // Spine is a Java program: a slow machine can take longer than the
         // limit just to start it.
         report.status = ProbeStatus::UnrecognizedOutput;

@@ -1,17 +1,19 @@
-// Without a subreaper, a process that leaves the child's group escapes the
-// run: there is nothing to sweep.
+// Without a subreaper nothing is handed to the supervisor but its own
+// child, which it has reaped: there is nothing to sweep.
 #include "OrphanSweep.h"
 
 namespace hbk {
 
-bool becomeSubreaper(SetupSteps&) {
+const char* subreaperCall() {
+    return nullptr;
+}
+
+int becomeSubreaper() {
+    return 0;
+}
+
+bool sweepOrphans() {
     return true;
 }
-
-std::vector<pid_t> childrenBeforeTheRun() {
-    return {};
-}
-
-void reapOrphans(pid_t, const std::vector<pid_t>&) {}
 
 } // namespace hbk

@@ -1,29 +1,27 @@
 #pragma once
 
-#include "SetupSteps.h"
-
-#include <sys/types.h>
-
-#include <vector>
-
+// What the child leaves behind outside its process group: a daemon that
+// moved to a session of its own with setsid, or what a killed process's
+// children become. Used inside the supervisor (Supervisor-posix.h), a
+// process of its own between the caller and the child: once the supervisor
+// is a child subreaper, every such process is handed to it when its parent
+// ends, and everything it is handed belongs to the run. Linux has a
+// subreaper; elsewhere such a process escapes the run.
+//
+// Both run in a forked copy of the caller and so make plain system calls
+// only: no allocation, no locks.
 namespace hbk {
 
-// What the child leaves behind outside its process group (a daemon that
-// moved to a session of its own with setsid). On Linux the caller becomes a
-// child subreaper, so that such a process is handed to it when its parent
-// ends, and can be killed; elsewhere such a process escapes the run.
+// The name of the call that makes a process a subreaper ("prctl"), or
+// nullptr where there is none.
+const char* subreaperCall();
 
-// Makes the caller a subreaper (Linux; nothing elsewhere).
-bool becomeSubreaper(SetupSteps& steps);
+// Makes the calling process a child subreaper; 0, or the error code.
+int becomeSubreaper();
 
-// The children the caller has before a run: they are the caller's own, not
-// left behind by the run, and are never killed.
-std::vector<pid_t> childrenBeforeTheRun();
-
-// Kills and reaps every child of the caller but `keep`, the run's own child,
-// which has been killed and is waited for first (only its end hands over
-// what it left behind), and but those in `earlier`. Again until none is
-// left, as each death hands over the dead one's children.
-void reapOrphans(pid_t keep, const std::vector<pid_t>& earlier);
+// Kills and reaps every child of the calling process, again until none is
+// left, as each death hands over the dead one's children. False when one
+// could not be killed. No child at all costs one call.
+bool sweepOrphans();
 
 } // namespace hbk

@@ -1,7 +1,12 @@
-// Runs a child with posix_spawn: its standard output and standard error
-// share one pipe, it heads a process group of its own that is killed at the
-// time limit and again at the end (as closing a Windows job kills its
-// members), and the pipe is read while the child runs.
+// Runs a child through a supervisor: a process forked for the run, which
+// starts the child with posix_spawn (its standard output and standard error
+// on one pipe, at the head of a process group of its own), is its parent
+// and, on Linux, the subreaper of everything it leaves behind. The caller
+// reads the pipe while the child runs and hears from the supervisor over a
+// socket when the child has ended; shutting down its side of the socket
+// asks the supervisor to kill what is left, reap it and end, as closing a
+// Windows job kills its members. So what the run sweeps up is only ever the
+// child's own, and it goes even when the caller is killed.
 #include "Collection.h"
 #include "EventWait-posix.h"
 #include "OrphanSweep.h"
@@ -9,18 +14,20 @@
 #include "SetupSteps.h"
 #include "SignalGuard-posix.h"
 #include "SpawnSetup-posix.h"
+#include "Supervisor-posix.h"
 #include "support/UniqueFd.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <utility>
 #include <vector>
 
 extern char** environ; // NOLINT(readability-redundant-declaration): not every libc declares it
@@ -28,6 +35,10 @@ extern char** environ; // NOLINT(readability-redundant-declaration): not every l
 namespace hbk {
 
 namespace {
+
+bool closeOnExec(SetupSteps& steps, int fd) {
+    return steps.check("fcntl", [&] { return errnoOf(fcntl(fd, F_SETFD, FD_CLOEXEC)); });
+}
 
 // Both ends close on exec, so no child inherits them by accident (the child
 // gets the write end through dup2, which clears the flag on the copy). The
@@ -39,9 +50,19 @@ bool createOutputPipe(SetupSteps& steps, UniqueFd& readEnd, UniqueFd& writeEnd) 
     }
     readEnd.reset(fds[0]);
     writeEnd.reset(fds[1]);
-    return steps.check("fcntl", [&] { return errnoOf(fcntl(fds[0], F_SETFD, FD_CLOEXEC)); }) &&
-           steps.check("fcntl", [&] { return errnoOf(fcntl(fds[1], F_SETFD, FD_CLOEXEC)); }) &&
+    return closeOnExec(steps, fds[0]) && closeOnExec(steps, fds[1]) &&
            steps.check("fcntl", [&] { return errnoOf(fcntl(fds[0], F_SETFL, O_NONBLOCK)); });
+}
+
+bool createSocketPair(SetupSteps& steps, UniqueFd& ours, UniqueFd& supervisors) {
+    int fds[2];
+    if (!steps.check("socketpair",
+                     [&] { return errnoOf(socketpair(AF_UNIX, SOCK_STREAM, 0, fds)); })) {
+        return false;
+    }
+    ours.reset(fds[0]);
+    supervisors.reset(fds[1]);
+    return closeOnExec(steps, fds[0]) && closeOnExec(steps, fds[1]);
 }
 
 // Reads what the pipe holds, but no more than 1 MiB, so that a child that
@@ -63,59 +84,63 @@ bool drain(int fd, std::string& output) {
     return true;
 }
 
-// The status as the shell reports it: the exit code, or 128 plus the number
-// of the signal that ended the child.
-std::int32_t exitCodeOf(int status) {
-    if (WIFEXITED(status)) {
-        return WEXITSTATUS(status);
-    }
-    if (WIFSIGNALED(status)) {
-        return 128 + WTERMSIG(status);
-    }
-    return 1;
-}
-
-// One started child at the head of a process group of its own, and the read
-// end of the pipe its standard output and standard error share. Until the
-// child is reaped its id, and so its group's, cannot be reused, which keeps
-// killing the group safe. The destructor kills what is left of the group,
-// reaps the child and then (on Linux) what it left outside the group, so no
-// way out of a run leaves any of them behind.
-class Child {
+// The supervisor of one run, seen from the caller: the read end of the
+// child's output, the socket the supervisor reports on, and what it has
+// reported. The destructor makes sure the supervisor has ended and is
+// reaped, so no way out of a run leaves anything behind.
+class SupervisedChild {
 public:
-    Child() = default;
-    ~Child() { finish(); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
+    explicit SupervisedChild(const sigset_t& waitMask)
+        : waitMask_(waitMask) {}
+    ~SupervisedChild();
+    SupervisedChild(const SupervisedChild&) = delete;
+    SupervisedChild& operator=(const SupervisedChild&) = delete;
 
-    // False when a setup call failed; `steps` says which.
+    // False when a setup call failed, here or in the supervisor; `steps`
+    // says which.
     bool start(const ProcessRequest& request, SetupSteps& steps);
     int output() const { return output_.get(); }
-    // Whether the child has ended, without reaping it.
-    bool hasEnded();
-    // Kills the group, the child with it if it still runs, and what the
-    // child left outside the group. Only for a child that started.
-    void kill() const;
-    // Kills what is left of the group, reaps the child and what it left
-    // outside the group, and returns the child's exit code; 1 when there
-    // is none to reap (it was reaped elsewhere).
-    std::int32_t finish();
+    // The supervisor's socket; -1 once it has closed.
+    int reports() const { return socket_.get(); }
+    // Takes in the reports that have come; the socket must be readable.
+    void readReports();
+    bool ended() const { return ended_; }
+    // Asks the supervisor to kill the child and its group if they still
+    // run, reap the child, sweep up what it left and end.
+    void stop();
+    // Stops, then waits for the supervisor's last report and its end, until
+    // the deadline and its grace period; a supervisor that takes longer is
+    // killed. Then reaps it.
+    void finish(RunDeadline deadline);
+    // The child's exit code; 1 when none was reported.
+    std::int32_t exitCode() const { return exitCode_; }
+    // Whether everything the child left behind is known to be gone.
+    bool swept() const { return swept_; }
 
 private:
-    bool started_ = false;
-    pid_t pid_ = -1;
+    void take(const SupervisorReport& report);
+
+    const sigset_t& waitMask_;
+    pid_t supervisor_ = -1;
     UniqueFd output_;
-    // The caller's own children, which the run leaves alone.
-    std::vector<pid_t> earlier_;
+    UniqueFd socket_;
+    char pending_[sizeof(SupervisorReport)] = {};
+    std::size_t pendingSize_ = 0;
+    bool started_ = false;
+    bool ended_ = false;
+    bool swept_ = false;
+    std::int32_t exitCode_ = 1;
+    std::int32_t startError_ = 0;
+    SupervisorReport::Call failedCall_ = SupervisorReport::Call::Spawn;
 };
 
-bool Child::start(const ProcessRequest& request, SetupSteps& steps) {
-    // Closed on return: from then on only the child and what it starts hold
-    // the write end, so the pipe reports its end once they have all gone.
-    UniqueFd writeEnd;
+bool SupervisedChild::start(const ProcessRequest& request, SetupSteps& steps) {
+    UniqueFd childOutput;
+    UniqueFd supervisorSocket;
     SpawnSetup setup;
-    if (!createOutputPipe(steps, output_, writeEnd) ||
-        !setup.prepare(steps, request.workingDirectory, writeEnd.get())) {
+    if (!createOutputPipe(steps, output_, childOutput) ||
+        !createSocketPair(steps, socket_, supervisorSocket) ||
+        !setup.prepare(steps, request.workingDirectory, childOutput.get())) {
         return false;
     }
     // The working directory is entered before the program is loaded, so a
@@ -134,92 +159,169 @@ bool Child::start(const ProcessRequest& request, SetupSteps& steps) {
     }
     argv.push_back(nullptr);
 
-    pid_t pid = -1;
-    earlier_ = childrenBeforeTheRun();
-    if (!becomeSubreaper(steps) || !steps.check("posix_spawn", [&] {
-            return posix_spawn(&pid, program.c_str(), setup.actions(), setup.attributes(),
-                               argv.data(), environ);
-        })) {
+    SupervisorPlan plan;
+    plan.program = program.c_str();
+    plan.argv = argv.data();
+    plan.environment = environ;
+    plan.actions = setup.actions();
+    plan.attributes = setup.attributes();
+    plan.callerOutput = output_.get();
+    plan.callerSocket = socket_.get();
+    plan.childOutput = childOutput.get();
+    plan.socket = supervisorSocket.get();
+    // The supervisor's own calls are asked about here, in their order, as
+    // the answers must cross the fork.
+    if (const std::uint32_t fault = steps.injected("fork"); fault != 0) {
+        steps.fail("fork", fault);
         return false;
     }
-    pid_ = pid;
-    started_ = true;
-    return true;
+    if (subreaperCall() != nullptr) {
+        plan.subreaperFault = steps.injected(subreaperCall());
+    }
+    if (plan.subreaperFault == 0) {
+        plan.spawnFault = steps.injected("posix_spawn");
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        superviseChild(plan);
+    }
+    if (pid < 0) {
+        steps.fail("fork", static_cast<std::uint32_t>(errno));
+        return false;
+    }
+    supervisor_ = pid;
+    childOutput.reset();
+    supervisorSocket.reset();
+
+    // The first report says whether the child started. Reading it blocks
+    // only as long as posix_spawn takes: the interruptions are blocked.
+    while (!started_ && startError_ == 0 && socket_) {
+        readReports();
+    }
+    if (startError_ != 0) {
+        steps.fail(failedCall_ == SupervisorReport::Call::Subreaper ? subreaperCall()
+                                                                    : "posix_spawn",
+                   static_cast<std::uint32_t>(startError_));
+    } else if (!started_) {
+        // The supervisor ended without a word: killed from outside.
+        steps.fail("fork", ECHILD);
+    }
+    return started_;
 }
 
-bool Child::hasEnded() {
-    siginfo_t info{};
-    int result = 0;
+void SupervisedChild::readReports() {
+    ssize_t got = 0;
     do {
-        result = waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        // ECHILD: something else reaped the child, so its id, which may
-        // already name another process, is no longer ours to kill.
-        pid_ = -1;
-        return true;
+        got = read(socket_.get(), pending_ + pendingSize_, sizeof(pending_) - pendingSize_);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        // The supervisor has ended; what it did not report did not happen.
+        socket_.reset();
+        ended_ = true;
+        return;
     }
-    return info.si_pid == pid_;
+    pendingSize_ += static_cast<std::size_t>(got);
+    if (pendingSize_ == sizeof(pending_)) {
+        SupervisorReport report;
+        std::memcpy(&report, pending_, sizeof(report));
+        pendingSize_ = 0;
+        take(report);
+    }
 }
 
-void Child::kill() const {
-    if (pid_ > 0) {
-        killpg(pid_, SIGKILL);
+void SupervisedChild::take(const SupervisorReport& report) {
+    switch (report.kind) {
+    case SupervisorReport::Kind::Started:
+        started_ = true;
+        break;
+    case SupervisorReport::Kind::StartFailed:
+        startError_ = report.value != 0 ? report.value : 1;
+        failedCall_ = report.call;
+        break;
+    case SupervisorReport::Kind::Ended:
+        ended_ = true;
+        exitCode_ = report.value;
+        break;
+    case SupervisorReport::Kind::Swept:
+        swept_ = report.value != 0;
+        break;
     }
-    reapOrphans(pid_, earlier_);
 }
 
-std::int32_t Child::finish() {
-    if (!started_) {
-        return 1;
+void SupervisedChild::stop() {
+    if (socket_) {
+        shutdown(socket_.get(), SHUT_WR);
     }
-    started_ = false;
-    int status = 0;
-    pid_t reaped = -1;
-    if (pid_ > 0) {
-        killpg(pid_, SIGKILL);
-        do {
-            reaped = waitpid(pid_, &status, 0);
-        } while (reaped < 0 && errno == EINTR);
-        pid_ = -1;
+}
+
+void SupervisedChild::finish(RunDeadline deadline) {
+    stop();
+    while (socket_) {
+        if (deadline.passed()) {
+            if (deadline.inGrace()) {
+                break;
+            }
+            deadline.startGrace();
+            continue;
+        }
+        pollfd watch[1] = {{socket_.get(), POLLIN, 0}};
+        if (waitForEvents(watch, deadline.left(), waitMask_) > 0) {
+            readReports();
+        }
     }
-    reapOrphans(-1, earlier_);
-    return reaped > 0 ? exitCodeOf(status) : 1;
+    if (supervisor_ > 0) {
+        if (socket_) {
+            // It did not get done in time; what it had not swept is not
+            // known to be gone.
+            kill(supervisor_, SIGKILL);
+            socket_.reset();
+        }
+        while (waitpid(supervisor_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        supervisor_ = -1;
+    }
+}
+
+SupervisedChild::~SupervisedChild() {
+    if (supervisor_ > 0) {
+        finish(RunDeadline(0));
+    }
 }
 
 // Reads the child's output until it closes and the child has ended, the
 // time limit and its grace period are over, or the caller is interrupted.
-// Each wait wakes on output, on a signal (SIGCHLD when the child ends) or
-// at the deadline.
-CollectionEnd collect(Child& child, const SignalGuard& signals, RunDeadline deadline,
+// Each wait wakes on output, on a report (the child's end among them), on
+// an interruption or at the deadline.
+CollectionEnd collect(SupervisedChild& child, const SignalGuard& signals, RunDeadline& deadline,
                       std::string& output) {
-    bool childRunning = true;
     bool outputOpen = true;
     bool timedOut = false;
     for (;;) {
-        childRunning = childRunning && !child.hasEnded();
         if (SignalGuard::interruption() != 0) {
-            if (childRunning) {
-                child.kill();
-            }
             return CollectionEnd::Interrupted;
         }
-        if (!childRunning && !outputOpen) {
+        if (child.ended() && !outputOpen) {
             break;
         }
         if (deadline.passed()) {
             if (deadline.inGrace()) {
                 break;
             }
-            timedOut = childRunning;
-            child.kill();
+            // The child if it still runs, and what it left holding the output.
+            timedOut = !child.ended();
+            child.stop();
             deadline.startGrace();
             continue;
         }
-        pollfd watch[1] = {{child.output(), POLLIN, 0}};
-        const std::span<pollfd> fds(watch, outputOpen ? 1 : 0);
-        if (waitForEvents(fds, deadline.left(), signals.waitMask()) > 0) {
-            outputOpen = drain(child.output(), output);
+        pollfd watch[2] = {{outputOpen ? child.output() : -1, POLLIN, 0},
+                           {child.reports(), POLLIN, 0}};
+        if (waitForEvents(watch, deadline.left(), signals.waitMask()) > 0) {
+            if (watch[0].revents != 0) {
+                outputOpen = drain(child.output(), output);
+            }
+            if (watch[1].revents != 0) {
+                child.readReports();
+            }
         }
     }
     return timedOut ? CollectionEnd::TimedOut : CollectionEnd::Finished;
@@ -230,21 +332,29 @@ CollectionEnd collect(Child& child, const SignalGuard& signals, RunDeadline dead
 ProcessResult runOnPlatform(const ProcessRequest& request, const SetupFault& fault) {
     ProcessResult result;
     SetupSteps steps(fault);
-    // Declared before the child, so that the child is killed and reaped
-    // before the caller's dispositions are back and an interruption caught
-    // is raised again.
+    // Declared before the child, so that the supervisor has ended and is
+    // reaped before the caller's dispositions are back and an interruption
+    // caught is raised again.
     SignalGuard signals;
-    Child child;
-    if (!signals.install(steps) || !child.start(request, steps)) {
+    if (!signals.install(steps)) {
+        result.errorMessage = steps.message();
+        return result;
+    }
+    SupervisedChild child(signals.waitMask());
+    if (!child.start(request, steps)) {
         result.errorMessage = steps.message();
         return result;
     }
     result.started = true;
-    const CollectionEnd end = collect(child, signals, RunDeadline(request.timeout), result.output);
+    RunDeadline deadline(request.timeout);
+    const CollectionEnd end = collect(child, signals, deadline, result.output);
+    if (end == CollectionEnd::Interrupted) {
+        deadline.startGrace();
+    }
+    child.finish(deadline);
     result.timedOut = end == CollectionEnd::TimedOut;
-    // Whatever of the group is left goes now, then the child is reaped.
-    const std::int32_t exitCode = child.finish();
-    result.exitCode = end == CollectionEnd::Finished ? exitCode : 1;
+    result.exitCode = end == CollectionEnd::Finished ? child.exitCode() : 1;
+    result.leftBehind = !child.swept();
     return result;
 }
 

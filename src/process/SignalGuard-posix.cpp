@@ -9,8 +9,8 @@ volatile std::sig_atomic_t gInterruption = 0;
 
 // Runs only inside the wait, where the signals are let through, so the
 // wait returns and the loop looks at the flag.
-extern "C" void onSignal(int signal) {
-    if (signal != SIGCHLD && gInterruption == 0) {
+extern "C" void onInterruption(int signal) {
+    if (gInterruption == 0) {
         gInterruption = signal;
     }
 }
@@ -33,17 +33,15 @@ bool SignalGuard::install(SetupSteps& steps) {
     for (const int signal : kInterruptions) {
         sigaddset(&blocked, signal);
     }
-    sigaddset(&blocked, SIGCHLD);
     if (!steps.check("sigprocmask",
                      [&] { return errnoOf(sigprocmask(SIG_BLOCK, &blocked, &callerMask_)); })) {
         return false;
     }
     masked_ = true;
     waitMask_ = callerMask_;
-    sigdelset(&waitMask_, SIGCHLD);
 
     struct sigaction handler {};
-    handler.sa_handler = onSignal;
+    handler.sa_handler = onInterruption;
     sigemptyset(&handler.sa_mask);
     for (const int signal : kInterruptions) {
         struct sigaction current {};
@@ -53,8 +51,10 @@ bool SignalGuard::install(SetupSteps& steps) {
             return false;
         }
     }
-    handler.sa_flags = SA_NOCLDSTOP;
-    return replace(steps, SIGCHLD, handler);
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    return replace(steps, SIGCHLD, defaultAction);
 }
 
 bool SignalGuard::replace(SetupSteps& steps, int signal, const struct sigaction& action) {

@@ -16,12 +16,11 @@ inline constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // - each of kInterruptions that the caller does not ignore is caught, so
 //   that the child goes with the caller (one that is ignored stays ignored,
 //   as a background job expects);
-// - SIGCHLD is caught, so that the child's end wakes the wait, and is not
-//   ignored: a caller that ignores it (a disposition that survives exec)
-//   would have its children reaped by the system as they end, and the
-//   child could be neither waited for nor told from a process that took its
-//   id;
-// - all of them are blocked, but while the run waits for events with
+// - SIGCHLD is at its default: a caller that ignores it (a disposition
+//   that survives exec and fork) would have its children reaped by the
+//   system as they end, and the supervisor could be neither waited for nor
+//   told from a process that took its id;
+// - the interruptions are blocked, but while the run waits for events with
 //   waitMask(), so that none comes between a check and the wait.
 // The destructor, which runs once the child is killed and reaped, puts the
 // caller's dispositions and mask back and raises the interruption caught
@@ -37,7 +36,7 @@ public:
 
     bool install(SetupSteps& steps);
 
-    // The mask to wait with: the caller's, with SIGCHLD let through.
+    // The mask to wait with: the caller's.
     const sigset_t& waitMask() const { return waitMask_; }
     // The first interruption caught, or 0.
     static int interruption();

@@ -4,6 +4,7 @@ sleeps as told."""
 
 import os
 import resource
+import shutil
 import signal
 import unittest
 
@@ -314,6 +315,88 @@ class ProbeChildTest(ToolTestCase):
                                                     "status: available", "editor: 4.2.35",
                                                     AVAILABLE))
                 self.assertTrue(process_gone(pid))
+
+    def group_joiner(self):
+        """A Spine.sh whose program, once it has printed a version, joins the
+        process group of its parent's parent and writes down its id."""
+        folder = self.tmp / "joiner"
+        script = ("#!/bin/sh\necho 'Spine 4.2.35'\n"
+                  "exec perl -e 'setpgrp(0, getpgrp(getppid())); open(my $f, \">\", $ARGV[0]) "
+                  "or die; print $f \"$$\\n\"; close $f; sleep 300' \"$PID_FILE\"\n")
+        self.write(folder / "Spine.sh", script).chmod(0o755)
+        return folder
+
+    def test_a_child_that_joins_the_tools_group_is_killed_at_the_limit(self):
+        folder = self.group_joiner()
+        pid_file = self.tmp / "joiner.pid"
+        result = run_tool("probe", folder, "1000", env={"PID_FILE": str(pid_file)},
+                          preexec_fn=os.setpgrp)
+        pid, = self.pids(pid_file)
+        self.assertRun(result, stdout=lines(b"path: " + printed_path(folder / "Spine.sh"),
+                                            "status: observed-but-timed-out", "editor: 4.2.35",
+                                            TIMED_OUT), code=1)
+        self.assertTrue(process_gone(pid))
+
+    def test_a_child_that_joins_the_tools_group_leaves_the_tool_interruptible(self):
+        folder = self.group_joiner()
+        for number in [signal.SIGINT, signal.SIGTERM]:
+            with self.subTest(signal=number.name):
+                pid_file = self.tmp / (number.name + ".pid")
+
+                def prepare():
+                    os.setpgrp()
+                    dispositions(defaults=INTERRUPTIONS)()
+                tool = start_tool("probe", folder, "60000", env={"PID_FILE": str(pid_file)},
+                                  preexec_fn=prepare)
+                pid, = self.pids(pid_file)
+                tool.send_signal(number)
+                stdout, _ = tool.communicate(timeout=60)
+                self.assertEqual(tool.returncode, -number)
+                self.assertEqual(stdout, b"")
+                self.assertTrue(process_gone(pid))
+
+    def test_the_callers_own_processes_outlive_the_run(self):
+        # The caller's subshell ends during the run; its "sleep" is handed
+        # on, but it is not the run's to kill.
+        spine = self.fake_spine()
+        pid_file = self.tmp / "callers.pid"
+        script = ('(sleep 303 >/dev/null 2>&1 & echo $! > "$1"; sleep 1) & '
+                  'exec "$0" probe "$2" 5000')
+        result = run_command(["sh", "-c", script, str(BINARY), str(pid_file), str(spine.parent)],
+                             env=fake_spine_env("out=Spine 4.2.35\\n", "sleep=2500", "exit=0"))
+        pid, = self.pids(pid_file)
+        self.assertRun(result, stdout=lines(b"path: " + printed_path(spine), "status: available",
+                                            "editor: 4.2.35", AVAILABLE))
+        self.assertFalse(process_gone(pid, 0))
+
+    def test_a_daemon_goes_however_few_descriptors_are_left(self):
+        def few_descriptors():
+            resource.setrlimit(resource.RLIMIT_NOFILE, (7, 7))
+        spine = self.fake_spine()
+        daemon = self.tmp / "daemon.pid"
+        result = run_tool("probe", spine.parent, "5000", preexec_fn=few_descriptors,
+                          env=fake_spine_env("daemon=60000," + str(daemon),
+                                             "out=Spine 4.2.35\\n", "exit=0"))
+        pid, = self.pids(daemon)
+        self.assertRun(result, stdout=lines(b"path: " + printed_path(spine), "status: available",
+                                            "editor: 4.2.35", AVAILABLE))
+        self.assertTrue(process_gone(pid))
+
+    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("unshare"), "hides /proc as root")
+    def test_a_daemon_goes_without_proc(self):
+        # With /proc hidden, the daemon is found by asking about each
+        # process id.
+        spine = self.fake_spine()
+        daemon = self.tmp / "daemon.pid"
+        script = 'mount -t tmpfs none /proc && exec "$0" probe "$1" 20000'
+        result = run_command(["unshare", "--mount", "--propagation", "private", "sh", "-c", script,
+                              str(BINARY), str(spine.parent)],
+                             env=fake_spine_env("daemon=60000," + str(daemon),
+                                                "out=Spine 4.2.35\\n", "exit=0"))
+        pid, = self.pids(daemon)
+        self.assertRun(result, stdout=lines(b"path: " + printed_path(spine), "status: available",
+                                            "editor: 4.2.35", AVAILABLE))
+        self.assertTrue(process_gone(pid))
 
     def test_caller_that_ignores_sigchld(self):
         # The ignored disposition survives exec, as this shows.

@@ -245,6 +245,14 @@ TEST(ClassifyTest, TheEditionNeverAddsAReportLine) {
     }
 }
 
+TEST(ClassifyTest, ProcessesLeftBehindAreNoSuccess) {
+    ProcessResult result = finished("Spine Launcher 4.2.1\nSpine 4.2.35 Pro\n");
+    result.leftBehind = true;
+    EXPECT_EQ(classified(result),
+              report(ProbeStatus::LaunchFailed, test::version(4, 2, 1), test::version(4, 2, 35),
+                     "Pro", "Spine started processes that could not be stopped."));
+}
+
 TEST(ClassifyTest, CopiesTheRunIntoTheReport) {
     const ProbeReport report =
         SpineOutputClassifier().classify("dir/Spine.com", finished("Spine 4.2.35\n", 5, true));

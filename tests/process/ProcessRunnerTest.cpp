@@ -313,6 +313,8 @@ std::map<std::string, std::string> setupFailureMessages() {
     std::map<std::string, std::string> messages = {
         {"sigprocmask", "sigprocmask failed: 22"},
         {"sigaction", "sigaction failed: 22"},
+        {"socketpair", "socketpair failed: 22"},
+        {"fork", "fork failed: 22"},
         {"pipe", "pipe failed."},
         {"fcntl", "fcntl failed: 22"},
         {"posix_spawnattr_init", "posix_spawnattr_init failed: 22"},

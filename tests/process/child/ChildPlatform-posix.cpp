@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 extern char** environ;
@@ -46,7 +47,12 @@ void exitWith(std::int64_t code) {
 }
 
 std::int64_t spawnSelf(const std::vector<std::string>& arguments) {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    // Where /proc is hidden, the path this program was started by.
+    std::error_code error;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        self = gArguments.at(0);
+    }
     std::vector<std::string> text{self};
     text.insert(text.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

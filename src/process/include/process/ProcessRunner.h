@@ -36,6 +36,9 @@ struct ProcessResult {
     std::string output;
     // Why nothing started; empty whenever started is true.
     std::string errorMessage;
+    // Something the child started could not be killed, or the run could
+    // not make sure it was: it may still be running.
+    bool leftBehind = false;
 };
 
 // Output beyond this is read and discarded, so that a child printing
@@ -60,22 +63,27 @@ inline constexpr std::int64_t kLongestTimeout = 0xFFFFFFFE;
 //   on Windows) is killed and waited for before run returns.
 // - A child that cannot be reaped or waited for at the end reads exit code
 //   1, as a killed child does.
+// - POSIX: the child's parent is a supervisor, a process forked for the
+//   run, which kills the child (whatever process group it moved to) and
+//   its group at the limit, and whatever is left when the run ends or the
+//   caller ends in any way. No wait lasts beyond the limit and a grace
+//   period of one second.
 // - POSIX, while the child runs: SIGCHLD is at its default (the child gets
 //   it at its default too), so that a caller that ignores it can still wait
-//   for the child; and each of SIGINT, SIGTERM, SIGHUP and SIGQUIT that the
-//   caller does not ignore is caught. When one comes, the child's group is
-//   killed and the child reaped, the caller's dispositions are put back and
-//   the signal is raised again, so that the caller ends by it as it would
-//   have without the run (should a handler of the caller's return instead,
-//   run reports the child as killed, exit code 1). A signal the caller
-//   ignores stays ignored, for it and for the child. Runs of one process
-//   take turns, as signal dispositions belong to the process.
-// - Linux: the caller becomes a child subreaper (and stays one), so that a
-//   process the child moves out of its group (setsid) is handed to the
-//   caller when the child ends. At the limit and at the end every child the
-//   caller gained during the run, but the run's own, is killed and reaped;
-//   children it had before are left alone. Elsewhere on POSIX such a
-//   process escapes the run.
+//   for the supervisor; and each of SIGINT, SIGTERM, SIGHUP and SIGQUIT
+//   that the caller does not ignore is caught. When one comes, the child is
+//   killed and everything reaped, the caller's dispositions are put back
+//   and the signal is raised again, so that the caller ends by it as it
+//   would have without the run (should a handler of the caller's return
+//   instead, run reports the child as killed, exit code 1). A signal the
+//   caller ignores stays ignored, for it and for the child. Runs of one
+//   process take turns, as signal dispositions belong to the process.
+// - Linux: the supervisor is a child subreaper, so that a process the child
+//   moves out of its group (setsid) is handed to it when its parent ends;
+//   all it is handed belongs to the run and is killed and reaped at the
+//   end (at the limit too), never anything of the caller's. What could not
+//   be killed sets leftBehind. Elsewhere on POSIX such a process escapes
+//   the run.
 // - Windows: the job object kills the child and everything it started when
 //   the caller ends, however it ends. A batch file (.bat, .cmd) is never
 //   started, as cmd.exe would reinterpret its command line: errorMessage
