@@ -1,13 +1,13 @@
 #include "data/SkeletonDataInspector.h"
 
+#include "data/DataFile.h"
 #include "data/JsonSkeleton.h"
-#include "data/ReplayBuffer.h"
 #include "data/SkelHeader.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cctype>
 #include <string>
-#include <system_error>
+#include <string_view>
 
 namespace hbk {
 
@@ -22,83 +22,97 @@ DataReport notOpened() {
                       "Skeleton data file could not be opened."};
 }
 
-// Reads on past blanks until the first other byte, which decides, or until
-// `seen` bytes from the file's start reach the limit: a window of blanks
-// holds no schema, which the JSON check then reports.
-bool firstAfterBlanksIsBrace(std::istream& stream, std::streamsize seen) {
-    // Blocks double from one byte: a typical file costs a one-byte read, and
-    // a long run of leading blanks only a few reads.
-    constexpr auto kLimit = static_cast<std::streamsize>(kSniffLimit);
-    constexpr std::streamsize kLargestBlock = 65536;
-    std::string block;
-    for (std::streamsize want = 1; seen < kLimit; want = std::min(want * 2, kLargestBlock)) {
-        want = std::min(want, kLimit - seen);
-        block.resize(static_cast<std::size_t>(want));
-        stream.read(block.data(), want);
-        const std::streamsize got = stream.gcount();
-        for (std::streamsize i = 0; i < got; ++i) {
-            const char c = block[static_cast<std::size_t>(i)];
-            if (!isBlank(c)) {
-                return c == '{';
-            }
-        }
-        if (got < want) {
-            return false; // the file holds nothing but blanks
-        }
-        seen += got;
+// ASCII letters only: the names are compared as Windows and the asset
+// pipelines write them, and no locale takes part.
+bool endsWithIgnoringCase(const std::filesystem::path::string_type& name, std::string_view end) {
+    if (name.size() < end.size()) {
+        return false;
     }
-    return true;
+    return std::equal(end.begin(), end.end(), name.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char wanted, auto c) {
+                          const auto code = static_cast<unsigned long>(c);
+                          const auto lower = code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code;
+                          return lower == static_cast<unsigned long>(wanted);
+                      });
+}
+
+// The reader of a data file: its first kJsonWindow bytes at most, which is
+// as far as any check reads.
+DataReport inspectReader(PrefixReader& reader, const SupportedVersions& versions) {
+    return startsLikeJson(reader) ? inspectJson(reader, versions).report
+                                  : inspectSkel(reader, versions);
 }
 
 } // namespace
 
-bool startsLikeJson(std::istream& stream) {
-    char head[3];
-    stream.read(head, 1);
-    if (stream.gcount() == 0) {
-        return false;
-    }
+bool startsLikeJson(PrefixReader& reader) {
     // One UTF-8 byte-order mark, as some Windows editors write before JSON,
     // is skipped; an 0xEF that begins none is a meaningful byte.
-    if (head[0] == '\xef') {
-        stream.read(head + 1, 2);
-        const bool mark = stream.gcount() == 2 && head[1] == '\xbb' && head[2] == '\xbf';
-        return mark && firstAfterBlanksIsBrace(stream, 3);
+    std::size_t at = 0;
+    if (reader.first(3) == "\xef\xbb\xbf") {
+        at = 3;
     }
-    if (!isBlank(head[0])) {
-        return head[0] == '{';
+    // Blanks are looked past within the JSON window only: a window of
+    // blanks holds no schema, which the JSON check then reports.
+    for (std::size_t want = 4096;; want = std::min(2 * want, kJsonWindow)) {
+        const std::string_view bytes = reader.first(want);
+        while (at < bytes.size() && isBlank(bytes[at])) {
+            ++at;
+        }
+        if (at < bytes.size()) {
+            return bytes[at] == '{';
+        }
+        if (bytes.size() < want || want == kJsonWindow) {
+            // Nothing but blanks: JSON if the window is full of them, and
+            // nothing at all (or a mark alone) is not.
+            return bytes.size() == kJsonWindow;
+        }
     }
-    return firstAfterBlanksIsBrace(stream, 1);
 }
 
-DataReport inspectStream(std::istream& source) {
-    ReplayBuffer replay(*source.rdbuf());
-    std::istream stream(&replay);
-    const bool json = startsLikeJson(stream);
-    stream.clear();
-    stream.seekg(0);
-    return json ? inspectJson(stream) : inspectSkel(stream);
+DataReport inspectSource(ByteSource& source, const SupportedVersions& versions) {
+    PrefixReader reader(source, kJsonWindow);
+    return inspectReader(reader, versions);
+}
+
+SkeletonName skeletonNameOf(const std::filesystem::path& file) {
+    const std::filesystem::path filename = file.filename();
+    const std::filesystem::path::string_type& name = filename.native();
+    if (endsWithIgnoringCase(name, ".json")) {
+        return SkeletonName::Json;
+    }
+    if (endsWithIgnoringCase(name, ".skel") || endsWithIgnoringCase(name, ".skel.bytes")) {
+        return SkeletonName::Binary;
+    }
+    return SkeletonName::None;
 }
 
 DataReport SkeletonDataInspector::inspect(const std::filesystem::path& file) const {
-    // A directory, a terminal or a device is not read: Windows refuses to
-    // open a directory anyway, and a device may never end. A pipe is read.
-    std::error_code ignored;
-    const std::filesystem::file_type type = std::filesystem::status(file, ignored).type();
-    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::fifo) {
+    const std::unique_ptr<ByteSource> source = openDataFile(file, DataFileKind::Named);
+    if (!source) {
         return notOpened();
     }
+    return inspectSource(*source, versions_);
+}
 
-    std::ifstream stream;
-    // Unbuffered, so that every read the checks make is one read of the file
-    // and nothing beyond their limits is fetched.
-    stream.rdbuf()->pubsetbuf(nullptr, 0);
-    stream.open(file, std::ios::binary);
-    if (!stream.is_open()) {
+std::optional<DataReport> SkeletonDataInspector::inspectFound(const std::filesystem::path& file,
+                                                              SkeletonName name) const {
+    const std::unique_ptr<ByteSource> source = openDataFile(file, DataFileKind::Found);
+    if (!source) {
         return notOpened();
     }
-
-    return inspectStream(stream);
+    PrefixReader reader(*source, kJsonWindow);
+    if (name != SkeletonName::Json) {
+        return inspectReader(reader, versions_);
+    }
+    if (!startsLikeJson(reader)) {
+        return std::nullopt;
+    }
+    JsonCheck check = inspectJson(reader, versions_);
+    if (!check.bonesKey) {
+        return std::nullopt;
+    }
+    return std::move(check.report);
 }
 
 } // namespace hbk

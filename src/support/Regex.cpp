@@ -10,16 +10,28 @@ Regex compilePattern(const char* pattern) {
     return Regex(pattern, boost::regex_constants::ECMAScript | boost::regex_constants::no_mod_m);
 }
 
-bool searchPattern(std::string_view text, const Regex& pattern, RegexMatch& match) {
+namespace {
+
+bool search(std::string_view text, const Regex& pattern, RegexMatch& match,
+            boost::regex_constants::match_flag_type flags) {
     // A default-constructed view may hold no pointer at all.
     const char* first = text.empty() ? "" : text.data();
     try {
-        return boost::regex_search(first, first + text.size(), match, pattern,
-                                   boost::match_default);
+        return boost::regex_search(first, first + text.size(), match, pattern, flags);
     } catch (const std::runtime_error&) {
         match = RegexMatch();
         return false;
     }
+}
+
+} // namespace
+
+bool searchPattern(std::string_view text, const Regex& pattern, RegexMatch& match) {
+    return search(text, pattern, match, boost::match_default);
+}
+
+bool searchPartially(std::string_view text, const Regex& pattern, RegexMatch& match) {
+    return search(text, pattern, match, boost::match_default | boost::match_partial);
 }
 
 std::string_view groupText(const RegexMatch& match, int group) {

@@ -18,7 +18,7 @@ const DataReport kSchemaFailure = test::invalid(DataFormat::Json, test::kSchemaM
 
 // Fills the rest of a 1 MiB text with a repeated byte pattern.
 std::string fill(std::string head, const std::string& unit, std::string tail = "") {
-    while (head.size() + unit.size() + tail.size() <= kJsonReadLimit) {
+    while (head.size() + unit.size() + tail.size() <= kJsonWindow) {
         head += unit;
     }
     return head + tail;
@@ -45,7 +45,7 @@ TEST_P(AdversarialJsonTest, IsInspectedWithoutCrashing) {
 std::string randomBytes() {
     std::mt19937 random(12345);
     std::string text = "{";
-    while (text.size() < kJsonReadLimit) {
+    while (text.size() < kJsonWindow) {
         text += static_cast<char>(random() & 0xff);
     }
     return text;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <sstream>
 #include <string>
 
 namespace hbk {
@@ -25,9 +24,14 @@ DataReport unsupported(const Version& version) {
     return test::unsupported(DataFormat::Json, version);
 }
 
+JsonCheck check(const std::string& text) {
+    MemorySource source(text);
+    PrefixReader reader(source, kJsonWindow);
+    return inspectJson(reader);
+}
+
 DataReport inspectText(const std::string& text) {
-    std::istringstream stream(text);
-    return inspectJson(stream);
+    return check(text).report;
 }
 
 struct JsonCase {
@@ -89,27 +93,64 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InspectJsonLimitTest, ReadsExactlyTheFirstMebibyte) {
     std::string text = R"({"bones":[],"pad":")";
-    text.append(kJsonReadLimit - text.size() - 1, 'p');
+    text.append(kJsonWindow - text.size() - 1, 'p');
     text += R"("spine":"4.2.1")"; // starts one byte inside the window
-    std::istringstream stream(text);
-    EXPECT_EQ(inspectJson(stream), kSchemaFailure);
-    EXPECT_EQ(static_cast<std::size_t>(stream.tellg()), kJsonReadLimit);
+    MemorySource source(text);
+    PrefixReader reader(source, kJsonWindow);
+    EXPECT_EQ(inspectJson(reader).report, kSchemaFailure);
+    EXPECT_EQ(source.delivered(), kJsonWindow);
 }
 
 TEST(InspectJsonLimitTest, FindsAVersionThatEndsAtTheLastByte) {
     const std::string tail = R"("spine":"4.2.1")";
     std::string text = R"({"bones":[],"pad":")";
-    text.append(kJsonReadLimit - text.size() - tail.size(), 'p');
+    text.append(kJsonWindow - text.size() - tail.size(), 'p');
     text += tail;
-    ASSERT_EQ(text.size(), kJsonReadLimit);
+    ASSERT_EQ(text.size(), kJsonWindow);
     EXPECT_EQ(inspectText(text + "garbage"), detected(test::version(4, 2, 1)));
 }
 
 TEST(InspectJsonLimitTest, BonesBeyondTheWindowDoNotCount) {
     std::string text = R"({"spine":"4.2.1","pad":")";
-    text.append(kJsonReadLimit, ' ');
+    text.append(kJsonWindow, ' ');
     text += R"(","bones":[]})";
-    EXPECT_EQ(inspectText(text), kSchemaFailure);
+    EXPECT_EQ(check(text).report, kSchemaFailure);
+    EXPECT_FALSE(check(text).bonesKey);
+}
+
+TEST(InspectJsonReadingTest, StopsOnceBothAreFound) {
+    std::string text = R"({"skeleton":{"hash":"x","spine":"4.2.11"},"bones":[)";
+    text.append(600000, 'b');
+    MemorySource source(text);
+    PrefixReader reader(source, kJsonWindow);
+    const JsonCheck found = inspectJson(reader);
+    EXPECT_EQ(found.report, detected(test::version(4, 2, 11)));
+    EXPECT_TRUE(found.bonesKey);
+    EXPECT_EQ(source.delivered(), 4096u);
+}
+
+TEST(InspectJsonReadingTest, AKeyAcrossTheEndOfAPieceIsFound) {
+    // Each key and value in turn begins before the end of the first piece
+    // and ends after it: the partial match there keeps the search going.
+    const std::string tail = R"("bones" : [], "spine" : "4.1.05-beta")";
+    for (std::size_t cut = 1; cut < tail.size(); ++cut) {
+        std::string text = "{" + std::string(4096 - cut - 1, ' ') + tail + "}";
+        ASSERT_EQ(text.substr(4096 - cut, 4), tail.substr(0, 4));
+        const JsonCheck found = check(text);
+        EXPECT_EQ(found.report, detected(test::version(4, 1, 5))) << cut;
+        EXPECT_TRUE(found.bonesKey) << cut;
+    }
+}
+
+TEST(InspectJsonReadingTest, ALongSuffixThatClosesInALaterPieceCounts) {
+    const std::string text = R"({"bones":[],"spine":"4.2.1-)" + std::string(70000, 'y') + "\"}";
+    EXPECT_EQ(inspectText(text), detected(test::version(4, 2, 1)));
+}
+
+TEST(InspectJsonReadingTest, TellsAMissingBonesKeyFromAMissingVersion) {
+    EXPECT_FALSE(check(R"({"frames":{"a.png":{}},"spine":"4.2.1"})").bonesKey);
+    EXPECT_TRUE(check(R"({"bones":[],"spine":"x"})").bonesKey);
+    EXPECT_EQ(check(R"({"bones":[],"spine":"x"})").report, kSchemaFailure);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "data/SkelHeader.h"
 
+#include "data/JsonSkeleton.h"
 #include "testsupport/Reports.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <sstream>
 #include <string>
 
 namespace hbk {
@@ -48,8 +48,9 @@ void PrintTo(const SkelCase& c, std::ostream* os) {
 class InspectSkelTest : public testing::TestWithParam<SkelCase> {};
 
 TEST_P(InspectSkelTest, Reports) {
-    std::istringstream stream(GetParam().bytes);
-    EXPECT_EQ(inspectSkel(stream), GetParam().report);
+    MemorySource source(GetParam().bytes);
+    PrefixReader reader(source, kJsonWindow);
+    EXPECT_EQ(inspectSkel(reader), GetParam().report);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,8 +107,8 @@ TEST(ReadSkelStringTest, DecodesLengthPrefixes) {
         const char* name;
         std::string bytes;
         std::optional<std::string> content;
-        // Where the stream stands afterwards.
-        std::streamoff position;
+        // Where reading stands afterwards.
+        std::size_t offset;
     };
     const std::string big(4096, 'b');
     const Case cases[] = {
@@ -127,14 +128,16 @@ TEST(ReadSkelStringTest, DecodesLengthPrefixes) {
         {"content cut short",
          "\x05"
          "ab",
-         std::nullopt, -1},
-        {"prefix cut short", "\x81", std::nullopt, -1},
-        {"nothing at all", "", std::nullopt, -1},
+         std::nullopt, 3},
+        {"prefix cut short", "\x81", std::nullopt, 1},
+        {"nothing at all", "", std::nullopt, 0},
     };
     for (const Case& c : cases) {
-        std::istringstream stream(c.bytes);
-        EXPECT_EQ(readSkelString(stream), c.content) << c.name;
-        EXPECT_EQ(static_cast<std::streamoff>(stream.tellg()), c.position) << c.name;
+        MemorySource source(c.bytes);
+        PrefixReader reader(source, kSkelReadLimit);
+        std::size_t offset = 0;
+        EXPECT_EQ(readSkelString(reader, offset), c.content) << c.name;
+        EXPECT_EQ(offset, c.offset) << c.name;
     }
 }
 

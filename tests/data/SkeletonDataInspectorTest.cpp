@@ -1,13 +1,13 @@
 #include "data/SkeletonDataInspector.h"
 
 #include "data/JsonSkeleton.h"
+#include "data/SupportedVersions.h"
 #include "testsupport/Reports.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <sstream>
 #include <string>
 
 namespace hbk {
@@ -75,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FileCase{"form feed", "a.json", "\f" + kJson, kSkelFromJsonText},
                     FileCase{"vertical tab", "a.json", "\v" + kJson, kSkelFromJsonText},
                     FileCase{"blanks that end within the sniff window", "a.json",
-                             std::string(kSniffLimit - 1, '\n'), kSkelFailure},
+                             std::string(kJsonWindow - 1, '\n'), kSkelFailure},
                     FileCase{"a sniff window of blanks goes to the JSON check", "a.json",
-                             std::string(kSniffLimit, ' ') + kJson, kJsonSchema},
+                             std::string(kJsonWindow, ' ') + kJson, kJsonSchema},
                     FileCase{"binary named .json", "skeleton.json", kSkel, kSkelDetected},
                     FileCase{"json named .skel", "skeleton.skel", kJson, kJsonDetected},
                     FileCase{"no extension", "skeleton", kJson, kJsonDetected}));
@@ -87,9 +87,9 @@ TEST(InspectFileTest, JsonCheckReadsFromTheFirstByteBlanksIncluded) {
     // past the 1 MiB window; a check that started at the "{" would see it.
     const std::string key = R"("bones":)";
     std::string text = std::string(10, ' ') + R"({"spine":"4.2.11","pad":")";
-    text.append(kJsonReadLimit - key.size() + 1 - 2 - text.size(), 'p');
+    text.append(kJsonWindow - key.size() + 1 - 2 - text.size(), 'p');
     text += "\"," + key + "[]}";
-    ASSERT_EQ(text.find(':', kJsonReadLimit - 2), kJsonReadLimit);
+    ASSERT_EQ(text.find(':', kJsonWindow - 2), kJsonWindow);
     const TempDir dir;
     const std::filesystem::path file = dir.write("edge.json", text);
     EXPECT_EQ(SkeletonDataInspector().inspect(file), kJsonSchema);
@@ -103,15 +103,68 @@ TEST(InspectFileTest, MissingFileOrFolderCannotBeOpened) {
     EXPECT_EQ(inspector.inspect(""), kNotOpened);
 }
 
-TEST(SniffTest, AsksForOneByteWhenTheFirstIsMeaningful) {
-    std::istringstream json("{\"bones\":[]}");
-    EXPECT_TRUE(startsLikeJson(json));
-    EXPECT_EQ(json.tellg(), 1);
+TEST(SniffTest, ReadsOnePieceWhenTheFirstByteDecides) {
+    for (const std::string& bytes :
+         {"{" + std::string(20000, 'x'), "\x1c" + std::string(20000, 'x')}) {
+        MemorySource source(bytes);
+        PrefixReader reader(source, kJsonWindow);
+        EXPECT_EQ(startsLikeJson(reader), bytes[0] == '{');
+        EXPECT_EQ(source.delivered(), 4096u);
+    }
+}
 
-    std::istringstream binary("\x1c"
-                              "abc");
-    EXPECT_FALSE(startsLikeJson(binary));
-    EXPECT_EQ(binary.tellg(), 1);
+TEST(SkeletonNameTest, ByTheEndOfTheNameInAnyCase) {
+    struct Case {
+        const char* name;
+        SkeletonName expected;
+    };
+    const Case cases[] = {
+        {"hero.json", SkeletonName::Json},
+        {"HERO.JSON", SkeletonName::Json},
+        {"a/b.Json", SkeletonName::Json},
+        {"hero.skel", SkeletonName::Binary},
+        {"hero.SKEL", SkeletonName::Binary},
+        {"hero.skel.bytes", SkeletonName::Binary},
+        {"hero.Skel.Bytes", SkeletonName::Binary},
+        {"hero.bytes", SkeletonName::None},
+        {"hero.atlas", SkeletonName::None},
+        {"hero.json.txt", SkeletonName::None},
+        {"json", SkeletonName::None},
+        {".json", SkeletonName::Json},
+        {"hero.jsonx", SkeletonName::None},
+        {"hero.skel.bytes.bak", SkeletonName::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(skeletonNameOf(c.name), c.expected) << c.name;
+    }
+}
+
+TEST(InspectFoundTest, JsonThatIsNoSkeletonIsNotReported) {
+    const TempDir dir;
+    const SkeletonDataInspector inspector;
+    const auto found = [&](const char* name, const std::string& bytes) {
+        return inspector.inspectFound(dir.write(name, bytes), skeletonNameOf(name));
+    };
+    // Not JSON at all, or JSON without a "bones" key: no report.
+    EXPECT_EQ(found("atlas.json", "hero.png\nsize: 64,64\n"), std::nullopt);
+    EXPECT_EQ(found("settings.json", R"({"version":"4.2.1","spine":"4.2.1"})"), std::nullopt);
+    EXPECT_EQ(found("blank.json", "  \r\n"), std::nullopt);
+    EXPECT_EQ(found("binary.json", kSkel), std::nullopt);
+    // A "bones" key makes it a skeleton, reported whatever else it lacks.
+    EXPECT_EQ(found("hero.json", kJson), kJsonDetected);
+    EXPECT_EQ(found("broken.json", R"({"bones":[]})"), kJsonSchema);
+    // A binary name is always reported, in the format its content has.
+    EXPECT_EQ(found("hero.skel", kSkel), kSkelDetected);
+    EXPECT_EQ(found("json.skel.bytes", kJson), kJsonDetected);
+    EXPECT_EQ(found("empty.skel", ""), kSkelFailure);
+}
+
+TEST(InspectFileTest, RuntimeJudgesTheVersion) {
+    const TempDir dir;
+    const SkeletonDataInspector inspector(SupportedVersions(*parseRuntimeVersion("4.1.3")));
+    EXPECT_EQ(inspector.inspect(dir.write("a.json", kJson)),
+              (DataReport{DataFormat::Json, DataStatus::UnsupportedVersion, test::version(4, 2, 11),
+                          "Spine data version does not match the runtime version 4.1."}));
 }
 
 TEST(InspectFileTest, DevicesAreNotRead) {

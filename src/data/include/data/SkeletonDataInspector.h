@@ -1,32 +1,56 @@
 #pragma once
 
+#include "data/ByteSource.h"
 #include "data/DataReport.h"
+#include "data/PrefixReader.h"
+#include "data/SupportedVersions.h"
 
 #include <filesystem>
-#include <istream>
+#include <optional>
 
 namespace hbk {
 
-// The sniff sees at most this much of a file, the JSON check's window.
-inline constexpr std::size_t kSniffLimit = 1048576;
+// Whether the data goes to the JSON check: its first byte that is not a
+// space, tab, CR or LF (after one UTF-8 byte-order mark) is "{", or its
+// first kJsonWindow bytes are all blanks, which the JSON check then reports.
+bool startsLikeJson(PrefixReader& reader);
 
-// Whether the file goes to the JSON check: its first byte that is not a
-// space, tab, CR or LF (after one UTF-8 byte-order mark) is "{", or its first
-// kSniffLimit bytes are all blanks, which the JSON check then reports.
-// Reads from the current position and leaves the stream wherever it stopped.
-bool startsLikeJson(std::istream& stream);
+// Chooses the format by the first meaningful byte and hands the data to the
+// JSON check or the binary header reader, from its first byte. The source
+// is read front to back only, never sought, so a pipe works.
+DataReport inspectSource(ByteSource& source, const SupportedVersions& versions = {});
 
-// Chooses the format by the first meaningful byte, and hands the stream to
-// the JSON check or the binary header reader from its first byte again. The
-// source is read front to back only, never sought, so a pipe works.
-DataReport inspectStream(std::istream& source);
+// What a file's name says it holds, by its end in any letter case.
+enum class SkeletonName {
+    None,
+    // ".json": a skeleton only when it is JSON with a "bones" key.
+    Json,
+    // ".skel" or ".skel.bytes".
+    Binary,
+};
+SkeletonName skeletonNameOf(const std::filesystem::path& file);
 
-// Opens a skeleton data file and reports its format and Spine version. The
-// format is chosen by content alone: JSON when the first meaningful byte is
-// "{", the binary form otherwise. Only regular files and pipes are read.
+// Reports the format and Spine version of skeleton data files, judging the
+// versions by the project's SupportedVersions. The format is chosen by
+// content alone: JSON when the first meaningful byte is "{", the binary
+// form otherwise.
 class SkeletonDataInspector {
 public:
+    explicit SkeletonDataInspector(SupportedVersions versions = {})
+        : versions_(std::move(versions)) {}
+
+    // A file named by the user, whatever its name: regular files and pipes
+    // are read.
     DataReport inspect(const std::filesystem::path& file) const;
+
+    // A regular file a walk found, named like a skeleton. Nothing when it is
+    // named .json but is no skeleton: its first meaningful byte is not "{",
+    // or its window holds no "bones" key.
+    std::optional<DataReport> inspectFound(const std::filesystem::path& file,
+                                           SkeletonName name) const;
+
+private:
+    SupportedVersions versions_;
 };
 
 } // namespace hbk

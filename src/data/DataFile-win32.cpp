@@ -1,0 +1,58 @@
+#include "data/DataFile.h"
+#include "support/UniqueHandle.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <system_error>
+
+namespace hbk {
+
+namespace {
+
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(UniqueHandle file)
+        : file_(std::move(file)) {}
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        DWORD got = 0;
+        const auto want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        // A pipe whose writer has gone fails with ERROR_BROKEN_PIPE: its end.
+        if (!ReadFile(file_.get(), buffer, want, &got, nullptr)) {
+            return 0;
+        }
+        return got;
+    }
+
+private:
+    UniqueHandle file_;
+};
+
+} // namespace
+
+std::unique_ptr<ByteSource> openDataFile(const std::filesystem::path& file, DataFileKind kind) {
+    // Asked before opening, so that a device such as NUL is never opened;
+    // what a walk found it has seen to be a regular file.
+    if (kind == DataFileKind::Named) {
+        std::error_code ignored;
+        const std::filesystem::file_type type = std::filesystem::status(file, ignored).type();
+        if (type != std::filesystem::file_type::regular &&
+            type != std::filesystem::file_type::fifo) {
+            return nullptr;
+        }
+    }
+    UniqueHandle opened(CreateFileW(file.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!opened) {
+        return nullptr;
+    }
+    const DWORD fileType = GetFileType(opened.get());
+    if (fileType != FILE_TYPE_DISK && (kind == DataFileKind::Found || fileType != FILE_TYPE_PIPE)) {
+        return nullptr;
+    }
+    return std::make_unique<FileSource>(std::move(opened));
+}
+
+} // namespace hbk
