@@ -1,16 +1,14 @@
 #pragma once
 
 // The handlers of the command table, one file each.
-#include "cli/Commands.h"
-
-#include <span>
+#include "cli/CommandLine.h"
 
 namespace hbk {
 
-int runDetect(std::span<const NativeArgument> arguments);
-int runProbe(std::span<const NativeArgument> arguments);
-int runInspectData(std::span<const NativeArgument> arguments);
-int runVersion(std::span<const NativeArgument> arguments);
-int runHelp(std::span<const NativeArgument> arguments);
+int runDetect(const CommandLine& line);
+int runProbe(const CommandLine& line);
+int runInspectData(const CommandLine& line);
+int runVersion(const CommandLine& line);
+int runHelp(const CommandLine& line);
 
 } // namespace hbk

@@ -5,18 +5,25 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace hbk {
 
 namespace {
 
+constexpr OptionSpec kInspectDataOptions[] = {
+    {"--runtime", "X.Y",
+     "the Spine runtime the project ships: only data of its major.minor is supported"},
+};
+
 constexpr Command kCommands[] = {
-    {"detect", "", 0, true, runDetect},
-    {"probe", "<Spine.app|executable> [timeout-ms]", 1, true, runProbe},
-    {"inspect-data", "<skeleton.json|skeleton.skel>", 1, true, runInspectData},
-    {"--version", "", 0, false, runVersion},
-    {"--help", "", 0, false, runHelp},
-    {"-h", "", 0, false, runHelp},
+    {"detect", Command::Kind::Command, "", {}, 0, runDetect},
+    {"probe", Command::Kind::Command, "<Spine.app|executable> [timeout-ms]", {}, 1, runProbe},
+    {"inspect-data", Command::Kind::Command, "<skeleton.json|skeleton.skel>", kInspectDataOptions,
+     1, runInspectData},
+    {"--version", Command::Kind::Word, "", {}, 0, runVersion},
+    {"--help", Command::Kind::Word, "", {}, 0, runHelp},
+    {"-h", Command::Kind::Word, "", {}, 0, runHelp},
 };
 
 // Exact, case-sensitive: no prefix, abbreviation or other letter case.
@@ -35,9 +42,18 @@ int runCli(const std::vector<NativeArgument>& arguments) {
         const auto* command =
             std::find_if(std::begin(kCommands), std::end(kCommands),
                          [&](const Command& c) { return named(c, arguments[1]); });
-        const std::span<const NativeArgument> rest(arguments.begin() + 2, arguments.end());
-        if (command != std::end(kCommands) && rest.size() >= command->requiredArguments) {
-            return command->run(rest);
+        if (command != std::end(kCommands) && command->kind == Command::Kind::Word) {
+            return command->run(CommandLine{});
+        }
+        if (command != std::end(kCommands)) {
+            const std::span<const NativeArgument> words(arguments.begin() + 2, arguments.end());
+            const std::optional<CommandLine> line = parseCommandLine(words, command->options);
+            if (line && line->help) {
+                return runHelp(*line);
+            }
+            if (line && line->arguments.size() >= command->requiredArguments) {
+                return command->run(*line);
+            }
         }
     }
     printUsage();

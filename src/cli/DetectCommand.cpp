@@ -8,7 +8,7 @@
 namespace hbk {
 
 // Further arguments are ignored.
-int runDetect(std::span<const NativeArgument> /*arguments*/) {
+int runDetect(const CommandLine& /*line*/) {
     const SpineLocator locator;
     const std::vector<std::filesystem::path> found = locator.findInstallations();
     // Converted first, so that a path the code page cannot carry prints

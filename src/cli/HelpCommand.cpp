@@ -4,7 +4,7 @@
 namespace hbk {
 
 // Further arguments are ignored.
-int runHelp(std::span<const NativeArgument> /*arguments*/) {
+int runHelp(const CommandLine& /*line*/) {
     printUsage();
     return 0;
 }

@@ -1,15 +1,41 @@
 #include "CommandHandlers.h"
+#include "InspectionRun.h"
 #include "cli/Reports.h"
 #include "data/SkeletonDataInspector.h"
+#include "data/SupportedVersions.h"
+
+#include <iostream>
+#include <optional>
+#include <system_error>
 
 namespace hbk {
 
-// The path; further arguments are ignored.
-int runInspectData(std::span<const NativeArgument> arguments) {
-    const SkeletonDataInspector inspector;
-    const DataReport report = inspector.inspect(std::filesystem::path(arguments[0]));
-    printDataReport(report);
-    return report.status == DataStatus::Detected ? 0 : 1;
+// One path that is no folder gives the one report, as it always has; any
+// other line gives a stanza per report and a summary.
+int runInspectData(const CommandLine& line) {
+    SupportedVersions versions;
+    if (const std::optional<NativeArgument> runtime = line.value("--runtime")) {
+        std::optional<RuntimeVersion> parsed = parseRuntimeVersion(asciiText(*runtime));
+        if (!parsed) {
+            std::cerr << "Invalid runtime version.\n";
+            return 2;
+        }
+        versions = SupportedVersions(std::move(*parsed));
+    }
+    const SkeletonDataInspector inspector(versions);
+
+    std::error_code ignored;
+    if (line.arguments.size() == 1 &&
+        !std::filesystem::is_directory(std::filesystem::path(line.arguments[0]), ignored)) {
+        const DataReport report = inspector.inspect(std::filesystem::path(line.arguments[0]));
+        printDataReport(report);
+        return report.status == DataStatus::Detected ? 0 : 1;
+    }
+    InspectionRun run(inspector);
+    for (const NativeArgument& argument : line.arguments) {
+        run.inspectArgument(std::filesystem::path(argument));
+    }
+    return run.finish();
 }
 
 } // namespace hbk

@@ -7,28 +7,13 @@
 
 #include <iostream>
 #include <memory>
-#include <type_traits>
+#include <vector>
 
 namespace hbk {
 
-namespace {
-
-// The narrow text of an argument that only strtoll reads: ASCII as it is,
-// anything else a byte that is neither blank, sign nor digit.
-std::string asciiText(const NativeArgument& argument) {
-    std::string text;
-    text.reserve(argument.size());
-    for (const auto unit : argument) {
-        const auto code = static_cast<std::make_unsigned_t<NativeArgument::value_type>>(unit);
-        text += code < 0x80 ? static_cast<char>(code) : '?';
-    }
-    return text;
-}
-
-} // namespace
-
 // The path, then an optional time limit; further arguments are ignored.
-int runProbe(std::span<const NativeArgument> arguments) {
+int runProbe(const CommandLine& line) {
+    const std::vector<NativeArgument>& arguments = line.arguments;
     const SpineLocator locator;
     const std::optional<std::filesystem::path> executable =
         locator.resolveExecutable(std::filesystem::path(arguments[0]));

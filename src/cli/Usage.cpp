@@ -9,14 +9,14 @@ namespace hbk {
 std::string usageText() {
     std::string text = "Halbrook technical prototype\nUsage:\n";
     for (const Command& command : commands()) {
-        if (!command.listed) {
+        if (command.kind != Command::Kind::Command) {
             continue;
         }
         text += "  halbrook-cli ";
         text += command.name;
-        if (!command.arguments.empty()) {
+        if (!command.usage.empty()) {
             text += ' ';
-            text += command.arguments;
+            text += command.usage;
         }
         text += '\n';
     }

@@ -5,7 +5,7 @@
 namespace hbk {
 
 // Further arguments are ignored.
-int runVersion(std::span<const NativeArgument> /*arguments*/) {
+int runVersion(const CommandLine& /*line*/) {
     std::cout << "halbrook-cli " HBK_VERSION "\n";
     return 0;
 }

@@ -59,6 +59,15 @@ class UsageTest(ToolTestCase):
             ["probe"],
             ["inspect-data"],
             ["INSPECT-DATA", "x.json"],
+            # Words that begin with "--" are options, and each command takes
+            # only its own.
+            ["detect", "--all"],
+            ["probe", "--5"],
+            ["probe", "Spine", "--verbose"],
+            ["inspect-data", "--runtime"],
+            ["inspect-data", "x.json", "--time", "5"],
+            ["inspect-data", "--"],
+            ["inspect-data", "--runtime", "4.2"],
         ]
         for args in cases:
             with self.subTest(args=args):
@@ -72,6 +81,9 @@ class UsageTest(ToolTestCase):
             (["--help"], USAGE),
             (["-h"], USAGE),
             (["-h", "detect"], USAGE),
+            (["detect", "--help"], USAGE),
+            (["inspect-data", "x.json", "-h"], USAGE),
+            (["probe", "--help", "Spine"], USAGE),
         ]
         for args, stdout in cases:
             with self.subTest(args=args):
@@ -173,15 +185,9 @@ class InspectDataTest(ToolTestCase):
                                           "Skeleton data file could not be opened."),
                        code=1)
 
-    def test_folder_cannot_be_opened(self):
-        self.assertRun(run_tool("inspect-data", tool_path(self.tmp)),
-                       stdout=data_report("unknown", "file-missing",
-                                          "Skeleton data file could not be opened."),
-                       code=1)
-
-    def test_relative_path_and_extra_arguments(self):
+    def test_relative_path(self):
         self.write("rel.json", JSON_OK)
-        self.assertRun(run_tool("inspect-data", "rel.json", "ignored", "also ignored", cwd=self.tmp),
+        self.assertRun(run_tool("inspect-data", "rel.json", cwd=self.tmp),
                        stdout=data_report("json", "detected", DETECTED, "4.2.11"))
 
     def test_non_ascii_file_name(self):

@@ -68,7 +68,7 @@ class LinuxDetectTest(ToolTestCase):
 
     def test_further_arguments_are_ignored(self):
         spine = self.write("Spine/Spine.sh", "")
-        self.assertRun(run_tool("detect", "extra", "--all", env={"HOME": str(self.tmp) + "/"}),
+        self.assertRun(run_tool("detect", "extra", "more", env={"HOME": str(self.tmp) + "/"}),
                        stdout=lines(printed_path(spine)))
 
     def test_folder_with_a_line_break_is_not_printed(self):
@@ -102,7 +102,7 @@ class WindowsDetectTest(ToolTestCase):
 
     def test_further_arguments_are_ignored(self):
         pf = self.write("pf/Spine/Spine.com", "")
-        self.assertRun(run_detect(tool_path(self.tmp / "pf"), None, "extra", "--all"),
+        self.assertRun(run_detect(tool_path(self.tmp / "pf"), None, "extra", "more"),
                        stdout=lines(printed_path(pf)))
 
     def test_only_an_absolute_folder_is_searched(self):

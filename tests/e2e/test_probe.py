@@ -383,6 +383,7 @@ class ProbeChildTest(ToolTestCase):
         self.assertTrue(process_gone(pid))
 
     @unittest.skipUnless(os.geteuid() == 0 and shutil.which("unshare"), "hides /proc as root")
+    @unittest.skipIf("ASAN_OPTIONS" in os.environ, "LeakSanitizer itself needs /proc")
     def test_a_daemon_goes_without_proc(self):
         # With /proc hidden, the daemon is found by asking about each
         # process id.

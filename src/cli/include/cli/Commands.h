@@ -1,32 +1,35 @@
 #pragma once
 
+#include "cli/CommandLine.h"
+
 #include <cstddef>
-#include <filesystem>
 #include <span>
 #include <string_view>
 #include <vector>
 
 namespace hbk {
 
-// One command-line argument as the platform hands it over: UTF-16 on
-// Windows (so that a path outside the ANSI code page arrives whole), bytes
-// elsewhere.
-using NativeArgument = std::filesystem::path::string_type;
-
 // One word the tool takes first, and what it does. The table of them is the
 // one place that says which commands exist: dispatch, the usage text and
 // the help are all made from it.
 struct Command {
+    enum class Kind {
+        // Listed in the usage text; its words are sorted out by its options.
+        Command,
+        // A word beside the commands (--version, --help): the words after
+        // it are ignored.
+        Word,
+    };
+
     std::string_view name;
+    Kind kind;
     // What follows the name in the usage text; empty for none.
-    std::string_view arguments;
-    // Fewer arguments after the name are a usage error.
+    std::string_view usage;
+    std::span<const OptionSpec> options;
+    // Fewer arguments are a usage error.
     std::size_t requiredArguments;
-    // Whether the usage text names it; the words beside the commands
-    // (--version, --help) it does not.
-    bool listed;
-    // Gets the arguments after the name and returns the exit code.
-    int (*run)(std::span<const NativeArgument> arguments);
+    // Gets the sorted-out words and returns the exit code.
+    int (*run)(const CommandLine& line);
 };
 
 std::span<const Command> commands();

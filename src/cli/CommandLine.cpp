@@ -1,0 +1,85 @@
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace hbk {
+
+namespace {
+
+// An argument compared with ASCII text, unit by unit, in the platform's
+// own width.
+bool equalsAscii(std::basic_string_view<NativeArgument::value_type> word, std::string_view text) {
+    return std::equal(word.begin(), word.end(), text.begin(), text.end(),
+                      [](auto unit, char c) { return unit == static_cast<unsigned char>(c); });
+}
+
+bool startsWithDashes(const NativeArgument& word) {
+    return word.size() >= 2 && word[0] == '-' && word[1] == '-';
+}
+
+} // namespace
+
+std::optional<NativeArgument> CommandLine::value(std::string_view name) const {
+    for (auto it = options.rbegin(); it != options.rend(); ++it) {
+        if (it->first == name) {
+            return it->second;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<CommandLine> parseCommandLine(std::span<const NativeArgument> words,
+                                            std::span<const OptionSpec> options) {
+    CommandLine line;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const NativeArgument& word = words[i];
+        if (equalsAscii(word, "--")) {
+            line.arguments.insert(line.arguments.end(), words.begin() + static_cast<long>(i) + 1,
+                                  words.end());
+            break;
+        }
+        if (equalsAscii(word, "-h") || equalsAscii(word, "--help")) {
+            line.help = true;
+            continue;
+        }
+        if (!startsWithDashes(word)) {
+            line.arguments.push_back(word);
+            continue;
+        }
+        const std::size_t equals = word.find('=');
+        const std::basic_string_view<NativeArgument::value_type> name(
+            word.data(), std::min(equals, word.size()));
+        const auto option = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) {
+            return equalsAscii(name, o.name);
+        });
+        if (option == options.end()) {
+            return std::nullopt;
+        }
+        if (option->value.empty()) {
+            if (equals != NativeArgument::npos) {
+                return std::nullopt;
+            }
+            line.options.emplace_back(option->name, NativeArgument());
+        } else if (equals != NativeArgument::npos) {
+            line.options.emplace_back(option->name, word.substr(equals + 1));
+        } else if (i + 1 < words.size()) {
+            line.options.emplace_back(option->name, words[++i]);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+std::string asciiText(const NativeArgument& argument) {
+    std::string text;
+    text.reserve(argument.size());
+    for (const auto unit : argument) {
+        const auto code = static_cast<std::make_unsigned_t<NativeArgument::value_type>>(unit);
+        text += code < 0x80 ? static_cast<char>(code) : '?';
+    }
+    return text;
+}
+
+} // namespace hbk
