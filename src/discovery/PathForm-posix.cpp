@@ -20,4 +20,14 @@ bool isAbsolutePath(const fs::path& path) {
     return path.is_absolute();
 }
 
+std::optional<fs::path> withExtensionInstead(const fs::path& path, std::string_view from,
+                                             std::string_view to) {
+    if (path.extension() != fs::path(from)) {
+        return std::nullopt;
+    }
+    fs::path replaced = path;
+    replaced.replace_extension(fs::path(to));
+    return replaced;
+}
+
 } // namespace hbk

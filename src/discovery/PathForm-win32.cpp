@@ -5,11 +5,13 @@
 // and a form that does not name the same file is not used.
 #include "discovery/PathForm.h"
 #include "support/UniqueHandle.h"
+#include "support/WindowsNames.h"
 
 #include <windows.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace hbk {
 
@@ -77,6 +79,18 @@ bool isAbsolutePath(const fs::path& path) {
     }
     return text.size() >= 3 && text[1] == L':' && isSeparator(text[2]) &&
            ((text[0] >= L'A' && text[0] <= L'Z') || (text[0] >= L'a' && text[0] <= L'z'));
+}
+
+std::optional<fs::path> withExtensionInstead(const fs::path& path, std::string_view from,
+                                             std::string_view to) {
+    const std::wstring wideFrom(from.begin(), from.end()); // extensions are ASCII
+    if (!windowsReadsExtensionAs(path.native(), wideFrom)) {
+        return std::nullopt;
+    }
+    const std::wstring_view name = windowsEffectiveName(path.native());
+    std::wstring replaced(name.substr(0, name.size() - wideFrom.size()));
+    replaced.append(to.begin(), to.end());
+    return fs::path(std::move(replaced));
 }
 
 } // namespace hbk

@@ -3,6 +3,7 @@
 #include "discovery/PathForm.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 namespace hbk {
@@ -60,12 +61,10 @@ std::optional<fs::path> resolveExecutable(const fs::path& supplied,
         return std::nullopt;
     }
     fs::path candidate = supplied;
-    if (candidate.extension() == fs::path(".exe")) {
-        fs::path sibling = candidate;
-        sibling.replace_extension(fs::path(".com"));
-        if (isRegularFile(sibling)) {
-            candidate = std::move(sibling);
-        }
+    // The Spine.com beside Spine.exe is the command-line executable.
+    if (std::optional<fs::path> sibling = withExtensionInstead(candidate, ".exe", ".com");
+        sibling && isRegularFile(*sibling)) {
+        candidate = std::move(*sibling);
     }
     if (!isRegularFile(candidate)) {
         return std::nullopt;

@@ -79,10 +79,12 @@ TEST_F(ResolveExecutableTest, ExeGivesWayToItsComSibling) {
     EXPECT_EQ(resolve(dir.path() / "c/Spine.exe"), canonical(dir, "c/Spine.exe"));
 }
 
-TEST_F(ResolveExecutableTest, ExtensionTestIsExact) {
+TEST_F(ResolveExecutableTest, ExtensionIsReadAsTheFileSystemReadsIt) {
+    // Windows reads "Spine.EXE" as Spine.exe; on POSIX it is a file of its own.
     dir.write("Spine.EXE", "");
     dir.write("Spine.com", "");
-    EXPECT_EQ(resolve(dir.path() / "Spine.EXE"), canonical(dir, "Spine.EXE"));
+    EXPECT_EQ(resolve(dir.path() / "Spine.EXE"),
+              canonical(dir, kWindows ? "Spine.com" : "Spine.EXE"));
 }
 
 TEST_F(ResolveExecutableTest, MissingExeWithComSiblingGivesTheSibling) {
@@ -414,6 +416,35 @@ TEST(NormalizePathTest, ResolvesDotsToAnAbsolutePath) {
     dir.write("a/file", "");
     const fs::path messy = dir.path() / "a" / "." / ".." / "a" / "file";
     EXPECT_EQ(normalizePath(messy), fs::canonical(dir.path() / "a/file"));
+}
+
+TEST(WithExtensionInsteadTest, ReadsTheExtensionAsThePlatformDoes) {
+    struct Case {
+        const char* path;
+        const char* windows; // nullptr for nothing
+        const char* posix;
+    };
+    const Case cases[] = {
+        {"Spine.exe", "Spine.com", "Spine.com"},
+        {"dir/Spine.exe", "dir/Spine.com", "dir/Spine.com"},
+        {"SPINE.EXE", "SPINE.com", nullptr},
+        {"Spine.Exe", "Spine.com", nullptr},
+        {"Spine.exe.", "Spine.com", nullptr},
+        {"Spine.exe ", "Spine.com", nullptr},
+        {"dir/spine.exe. .", "dir/spine.com", nullptr},
+        {"Spine.com", nullptr, nullptr},
+        {"Spine.exe.com", nullptr, nullptr},
+        {"Spine.exex", nullptr, nullptr},
+        {"Spine", nullptr, nullptr},
+        {"a.exe/Spine", nullptr, nullptr},
+        {"", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* expected = kWindows ? c.windows : c.posix;
+        EXPECT_EQ(withExtensionInstead(c.path, ".exe", ".com"),
+                  expected ? std::optional<fs::path>(expected) : std::nullopt)
+            << c.path;
+    }
 }
 
 #ifdef _WIN32

@@ -141,6 +141,35 @@ class ProbeResolutionTest(ToolTestCase):
                                                    "status: available", "editor: 4.2.35",
                                                    AVAILABLE))
 
+    def test_names_windows_reads_as_spine_exe(self):
+        # Windows reads all of these as Spine.exe, which gives way to the
+        # Spine.com beside it; a Linux file system tells them apart, and each
+        # runs as itself there.
+        names = ["SPINE.EXE", "Spine.Exe", "Spine.exe.", "Spine.exe ", "spine.exe. ."]
+        self.fake_spine("Spine/Spine.com")
+        self.fake_spine("Spine/Spine.exe")
+        if not WINDOWS:
+            for name in names:
+                self.fake_spine("Spine/" + name)
+        folder = self.tmp / "Spine"
+        started = self.tmp / "started.txt"
+        env = fake_spine_env("self=" + tool_path(started), "out=Spine 4.2.35", "exit=0")
+        for name in names:
+            with self.subTest(name=name):
+                result = run_tool("probe", tool_path(folder) + ("\\" if WINDOWS else "/") + name,
+                                  env=env)
+                if WINDOWS:
+                    printed = printed_path(folder) + b"\\" + name.split(".")[0].encode() + b".com"
+                    runs = "spine.com"
+                else:
+                    printed = printed_path(folder / name)
+                    runs = name.lower()
+                self.assertRun(result, stdout=lines(b"path: " + printed, "status: available",
+                                                    "editor: 4.2.35", AVAILABLE))
+                self.assertTrue(started.read_text(encoding="utf-8").rstrip("\n").lower()
+                                .endswith(runs))
+                started.unlink()
+
     @unittest.skipUnless(not WINDOWS, "the Linux table")
     def test_linux_launcher_scripts(self):
         # Spine on Linux is an unpacked folder started by its script.

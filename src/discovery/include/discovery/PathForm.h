@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 namespace hbk {
 
@@ -15,5 +17,13 @@ std::filesystem::path normalizePath(const std::filesystem::path& path);
 // Whether the path names the same place whatever the current folder (and on
 // Windows whatever the current drive).
 bool isAbsolutePath(const std::filesystem::path& path);
+
+// When the file system reads the extension of the path's last name as
+// `from` (".exe"), the path with `to` (".com") in its place; nothing
+// otherwise. On Windows in any letter case and with the dots and blanks at
+// the end of the name dropped, as Windows reads "SPINE.EXE" or "Spine.exe."
+// as Spine.exe; on POSIX exactly, as "Spine.EXE" is another file there.
+std::optional<std::filesystem::path>
+withExtensionInstead(const std::filesystem::path& path, std::string_view from, std::string_view to);
 
 } // namespace hbk
