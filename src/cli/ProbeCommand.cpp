@@ -1,6 +1,7 @@
 #include "CommandHandlers.h"
 #include "cli/Reports.h"
 #include "cli/Timeout.h"
+#include "discovery/PathForm.h"
 #include "discovery/SpineLocator.h"
 #include "probe/SpineCliProbe.h"
 #include "process/ProcessRunner.h"
@@ -31,7 +32,7 @@ std::string asciiText(const NativeArgument& argument) {
 int runProbe(std::span<const NativeArgument> arguments) {
     const SpineLocator locator;
     const std::optional<std::filesystem::path> executable =
-        locator.resolveExecutable(std::filesystem::path(arguments[0]));
+        locator.resolveExecutable(argumentPath(arguments[0]));
     if (!executable) {
         std::cerr << "The supplied path does not contain a Spine executable.\n";
         return 1;

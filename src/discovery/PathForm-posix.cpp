@@ -20,6 +20,10 @@ bool isAbsolutePath(const fs::path& path) {
     return path.is_absolute();
 }
 
+fs::path argumentPath(const fs::path::string_type& argument) {
+    return {argument};
+}
+
 std::optional<fs::path> withExtensionInstead(const fs::path& path, std::string_view from,
                                              std::string_view to) {
     if (path.extension() != fs::path(from)) {

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,14 @@ bool isAbsolutePath(const fs::path& path) {
     }
     return text.size() >= 3 && text[1] == L':' && isSeparator(text[2]) &&
            ((text[0] >= L'A' && text[0] <= L'Z') || (text[0] >= L'a' && text[0] <= L'z'));
+}
+
+fs::path argumentPath(const fs::path::string_type& argument) {
+    std::wstring text = argument;
+    if (text.starts_with(LR"(\\?\)")) {
+        std::replace(text.begin(), text.end(), L'/', L'\\');
+    }
+    return {std::move(text)};
 }
 
 std::optional<fs::path> withExtensionInstead(const fs::path& path, std::string_view from,

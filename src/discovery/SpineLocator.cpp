@@ -23,6 +23,14 @@ bool isDirectory(const fs::path& path) {
     return fs::status(path, ignored).type() == fs::file_type::directory;
 }
 
+// A relative path of the table, written with "/", with the platform's own
+// separator: in a Windows path that begins with "\\?\" only "\" separates.
+fs::path tablePath(const char* relative) {
+    fs::path path(relative);
+    path.make_preferred();
+    return path;
+}
+
 void addInstallation(std::vector<fs::path>& list, const fs::path& candidate) {
     if (!isRegularFile(candidate)) {
         return;
@@ -42,7 +50,7 @@ std::vector<fs::path> findInstallations(const SpineConventions& conventions,
     std::vector<fs::path> list;
     for (const InstallLocation& location : conventions.installations) {
         if (const std::optional<fs::path> root = roots(location.root)) {
-            addInstallation(list, *root / fs::path(location.relative));
+            addInstallation(list, *root / tablePath(location.relative));
         }
     }
     return list;
@@ -53,7 +61,7 @@ std::optional<fs::path> resolveExecutable(const fs::path& supplied,
     if (isDirectory(supplied)) {
         // The first name inside that is a regular file; nothing else counts.
         for (const char* name : conventions.folderExecutables) {
-            const fs::path inside = supplied / fs::path(name);
+            const fs::path inside = supplied / tablePath(name);
             if (isRegularFile(inside)) {
                 return normalizePath(inside);
             }

@@ -418,6 +418,30 @@ TEST(NormalizePathTest, ResolvesDotsToAnAbsolutePath) {
     EXPECT_EQ(normalizePath(messy), fs::canonical(dir.path() / "a/file"));
 }
 
+TEST(ArgumentPathTest, OnlyAVerbatimWindowsArgumentChanges) {
+    struct Case {
+        const char* argument;
+        const char* windows;
+    };
+    const Case cases[] = {
+        {R"(\\?\C:\x/y.json)", R"(\\?\C:\x\y.json)"},
+        {R"(\\?\UNC\server\share/a/b)", R"(\\?\UNC\server\share\a\b)"},
+        {R"(\\?\C:/)", R"(\\?\C:\)"},
+        {R"(C:\x/y.json)", R"(C:\x/y.json)"},
+        {R"(\\.\C:\x/y.json)", R"(\\.\C:\x/y.json)"},
+        {R"(//?/C:/x)", R"(//?/C:/x)"},
+        {R"(\\?/C:/x)", R"(\\?/C:/x)"},
+        {"x/y.json", "x/y.json"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const fs::path argument(c.argument);
+        EXPECT_EQ(argumentPath(argument.native()).native(),
+                  kWindows ? fs::path(c.windows).native() : argument.native())
+            << c.argument;
+    }
+}
+
 TEST(WithExtensionInsteadTest, ReadsTheExtensionAsThePlatformDoes) {
     struct Case {
         const char* path;
@@ -466,6 +490,15 @@ TEST(NormalizePathTest, KeepsTheDevicePrefixes) {
         EXPECT_EQ(normal.native(), c.normal);
         EXPECT_EQ(fs::status(normal).type(), fs::file_type::regular) << normal;
     }
+}
+
+TEST_F(FindInstallationsTest, VerbatimProgramFolder) {
+    // "\\?\" takes the path as written, where "/" separates nothing.
+    dir.write("pf/Spine/Spine.com", "");
+    const fs::path folder = fs::canonical(dir.path() / "pf");
+    const std::vector<fs::path> found = find("\\\\?\\" + folder.string(), std::nullopt);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].native(), L"\\\\?\\" + folder.native() + L"\\Spine\\Spine.com");
 }
 
 TEST(NormalizePathTest, KeepsAPathWhoseFullFormIsNotTheSameFile) {

@@ -93,6 +93,40 @@ class NetworkAndDevicePathTest(ToolTestCase):
                        stdout=lines(self.unc + "\\Spine\\Spine.com"))
 
 
+@unittest.skipUnless(WINDOWS, "the long-path prefix")
+class VerbatimPathTest(ToolTestCase):
+    """A path that begins with "\\\\?\\" reaches the file system as it is
+    written, where "/" is no separator."""
+
+    def verbatim(self, relative=""):
+        return "\\\\?\\" + tool_path(Path(os.path.realpath(self.tmp)) / relative)
+
+    def test_detect_below_a_verbatim_program_folder(self):
+        self.write("pf/Spine/Spine.com", "")
+        folder = self.verbatim("pf")
+        for name, program_files, program_files_x86 in [("ProgramFiles", folder, None),
+                                                       ("ProgramFiles(x86)", None, folder),
+                                                       ("ending in a separator", folder + "\\",
+                                                        None)]:
+            with self.subTest(name):
+                self.assertRun(run_detect(program_files, program_files_x86),
+                               stdout=lines(folder + "\\Spine\\Spine.com"))
+
+    def test_forward_slashes_in_a_verbatim_argument(self):
+        self.write("x/skeleton.json", '{"bones":[],"spine":"4.2.11"}')
+        self.assertRun(run_tool("inspect-data", self.verbatim("x") + "/skeleton.json"),
+                       stdout=lines("format: json", "status: detected", "version: 4.2.11",
+                                    "message: Spine data version detected."))
+        self.fake_spine("Spine/Spine.com")
+        for argument in [self.verbatim() + "/Spine", self.verbatim("Spine") + "/",
+                         self.verbatim("Spine") + "/Spine.com",
+                         self.verbatim("Spine") + "/Spine.exe"]:
+            with self.subTest(argument=argument):
+                self.assertRun(run_tool("probe", argument, env=SPINE),
+                               stdout=lines("path: " + self.verbatim("Spine/Spine.com"),
+                                            "status: available", "editor: 4.2.35", AVAILABLE))
+
+
 @unittest.skipUnless(WINDOWS, "cmd.exe runs batch files")
 class BatchFileTest(ToolTestCase):
     def test_a_batch_file_is_never_started(self):

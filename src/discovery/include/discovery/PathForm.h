@@ -18,6 +18,13 @@ std::filesystem::path normalizePath(const std::filesystem::path& path);
 // Windows whatever the current drive).
 bool isAbsolutePath(const std::filesystem::path& path);
 
+// A path from a command-line argument, in the platform's own form. On
+// Windows an argument that begins with "\\?\" has each "/" turned into "\":
+// such a path skips the conversion that takes "/" for "\", and Windows allows
+// "/" in no file name, so only that form of it can name a file. Any other
+// argument is kept exactly as given.
+std::filesystem::path argumentPath(const std::filesystem::path::string_type& argument);
+
 // When the file system reads the extension of the path's last name as
 // `from` (".exe"), the path with `to` (".com") in its place; nothing
 // otherwise. On Windows in any letter case and with the dots and blanks at
