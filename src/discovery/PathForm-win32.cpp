@@ -48,14 +48,6 @@ std::optional<BY_HANDLE_FILE_INFORMATION> fileIdentity(const std::wstring& path)
     return info;
 }
 
-bool sameFile(const std::wstring& a, const std::wstring& b) {
-    const std::optional<BY_HANDLE_FILE_INFORMATION> first = fileIdentity(a);
-    const std::optional<BY_HANDLE_FILE_INFORMATION> second = fileIdentity(b);
-    return first && second && first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
-           first->nFileIndexHigh == second->nFileIndexHigh &&
-           first->nFileIndexLow == second->nFileIndexLow;
-}
-
 bool isSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
 }
@@ -64,10 +56,17 @@ bool isSeparator(wchar_t c) {
 
 fs::path normalizePath(const fs::path& path) {
     const std::optional<std::wstring> full = fullPathName(path.native());
-    if (!full || !sameFile(path.native(), *full)) {
+    if (!full || !isSameFile(path, fs::path(*full))) {
         return path;
     }
     return {*full};
+}
+
+bool isSameFile(const fs::path& first, const fs::path& second) {
+    const std::optional<BY_HANDLE_FILE_INFORMATION> a = fileIdentity(first.native());
+    const std::optional<BY_HANDLE_FILE_INFORMATION> b = fileIdentity(second.native());
+    return a && b && a->dwVolumeSerialNumber == b->dwVolumeSerialNumber &&
+           a->nFileIndexHigh == b->nFileIndexHigh && a->nFileIndexLow == b->nFileIndexLow;
 }
 
 bool isAbsolutePath(const fs::path& path) {

@@ -35,12 +35,13 @@ void addInstallation(std::vector<fs::path>& list, const fs::path& candidate) {
     if (!isRegularFile(candidate)) {
         return;
     }
-    fs::path normalized = normalizePath(candidate);
-    // Path comparison: exact characters, "\" and "/" alike.
-    if (std::find(list.begin(), list.end(), normalized) != list.end()) {
+    // By identity: two variables may name one folder in other letter case,
+    // or through a link, and the file is still listed once.
+    if (std::any_of(list.begin(), list.end(),
+                    [&](const fs::path& listed) { return isSameFile(listed, candidate); })) {
         return;
     }
-    list.push_back(std::move(normalized));
+    list.push_back(normalizePath(candidate));
 }
 
 } // namespace

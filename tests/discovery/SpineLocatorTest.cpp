@@ -350,6 +350,8 @@ TEST_F(FindInstallationsTest, ListsEachFolderInOrderAndEachPathOnce) {
     EXPECT_EQ(find(folder("pf86"), folder("pf")), (List{pf86, pf}));
     EXPECT_EQ(find(folder("pf"), folder("pf")), (List{pf}));
     EXPECT_EQ(find(folder("pf"), folder("pf") + "/./"), (List{pf}));
+    // Windows reads "PF" as "pf"; a POSIX system has no "PF".
+    EXPECT_EQ(find(folder("pf"), folder("PF")), (List{pf}));
     EXPECT_EQ(find(std::nullopt, folder("pf86")), (List{pf86}));
     EXPECT_EQ(find(folder("empty"), folder("pf86")), (List{pf86}));
     EXPECT_EQ(find(folder("missing"), std::nullopt), List{});
@@ -408,6 +410,33 @@ TEST(IsAbsolutePathTest, NamesTheSamePlaceFromAnywhere) {
                   {"/opt", true}, {"//opt", true}, {"opt", false}, {"./opt", false}, {"", false}};
     for (const AbsoluteCase& c : cases) {
         EXPECT_EQ(isAbsolutePath(c.path), c.absolute) << c.path;
+    }
+}
+
+TEST(IsSameFileTest, ComparesIdentityNotSpelling) {
+    const TempDir dir;
+    const fs::path file = dir.write("a/file", "");
+    dir.write("a/other", "");
+    fs::create_hard_link(file, dir.path() / "a/link");
+    const fs::path base = dir.path();
+    struct Case {
+        const char* name;
+        fs::path first;
+        fs::path second;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same path", file, file, true},
+        {"dots", file, base / "a/./../a/file", true},
+        {"letter case", file, base / (kWindows ? "A/FILE" : "a/file"), true},
+        {"a hard link", file, base / "a/link", true},
+        {"a folder and its file", base / "a", file, false},
+        {"another file", file, base / "a/other", false},
+        {"a missing file", file, base / "a/missing", false},
+        {"nothing to compare", base / "missing", base / "missing", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isSameFile(c.first, c.second), c.same) << c.name;
     }
 }
 
