@@ -8,6 +8,7 @@
 
 #include <iostream>
 #include <memory>
+#include <system_error>
 #include <type_traits>
 
 namespace hbk {
@@ -24,6 +25,19 @@ std::string asciiText(const NativeArgument& argument) {
         text += code < 0x80 ? static_cast<char>(code) : '?';
     }
     return text;
+}
+
+// The report's path, so that it names the file from anywhere. A relative
+// path is left by discovery only when the system cannot resolve it (a
+// current folder deeper than Linux resolves): the probe could reach the
+// file only so, and the report prints it joined to the current folder.
+std::filesystem::path printedPath(const std::filesystem::path& path) {
+    if (isAbsolutePath(path)) {
+        return path;
+    }
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute;
 }
 
 } // namespace
@@ -49,7 +63,8 @@ int runProbe(std::span<const NativeArgument> arguments) {
     // The report goes before the runner it came from.
     const std::unique_ptr<IProcessRunner> runner = createProcessRunner();
     const SpineCliProbe probe(*runner);
-    const ProbeReport report = probe.probe(*executable, timeout);
+    ProbeReport report = probe.probe(*executable, timeout);
+    report.path = printedPath(report.path);
     printProbeReport(report);
     return report.status == ProbeStatus::Available ? 0 : 1;
 }

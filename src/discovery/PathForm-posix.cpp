@@ -10,10 +10,12 @@ namespace fs = std::filesystem;
 fs::path normalizePath(const fs::path& path) {
     std::error_code error;
     fs::path canonical = fs::weakly_canonical(path, error);
-    if (error) {
-        return path.lexically_normal();
-    }
-    return canonical;
+    // Past 4,096 bytes Linux resolves no path, so a path that long, or a
+    // relative one from a folder that deep, has no canonical form. Its
+    // lexically normal form could fold "link/.." into another file; the path
+    // as given still names the file, and a relative one can still be
+    // reached where an absolute one cannot.
+    return error ? path : canonical;
 }
 
 bool isSameFile(const fs::path& first, const fs::path& second) {

@@ -162,6 +162,35 @@ class ArgumentOutsideTheAnsiCodePageTest(ToolTestCase):
         self.assertTrue((spine.parent / "started.txt").exists())
 
 
+@unittest.skipUnless(not WINDOWS, "Linux, where a path has at most 4,096 bytes")
+class DeepFolderTest(ToolTestCase):
+    def test_relative_path_below_a_folder_deeper_than_the_limit(self):
+        # The current folder is 22 folders of 200 bytes below the test's
+        # own: Linux resolves no path that long, so its canonical form
+        # cannot be had. The printed path is the current folder joined with
+        # the argument as given, which names the file; starting it needs
+        # that path too, which the system refuses (ENAMETOOLONG).
+        segment = "d" * 200
+        folder = os.open(self.tmp, os.O_RDONLY | os.O_DIRECTORY)
+        for _ in range(22):
+            os.mkdir(segment, dir_fd=folder)
+            inner = os.open(segment, os.O_RDONLY | os.O_DIRECTORY, dir_fd=folder)
+            os.close(folder)
+            folder = inner
+        self.addCleanup(os.close, folder)
+        script = os.open("Spine.sh", os.O_WRONLY | os.O_CREAT, 0o755, dir_fd=folder)
+        os.write(script, b"#!/bin/sh\necho Spine 4.2.35\n")
+        os.close(script)
+        deep = os.fsencode(os.path.realpath(self.tmp)) + b"/" + b"/".join([segment.encode()] * 22)
+        for argument in ["Spine.sh", "../%s/Spine.sh" % segment]:
+            with self.subTest(argument=argument):
+                self.assertRun(run_tool("probe", argument, preexec_fn=lambda: os.fchdir(folder)),
+                               stdout=lines(b"path: " + deep + b"/" + argument.encode(),
+                                            "status: launch-failed",
+                                            "message: posix_spawn failed: 36"),
+                               code=1)
+
+
 @unittest.skipUnless(not WINDOWS, "POSIX file names may hold control characters")
 class ControlCharacterPathTest(ToolTestCase):
     def test_a_printed_path_never_adds_report_lines(self):

@@ -8,7 +8,8 @@ namespace hbk {
 
 // The one path normalisation of discovery: absolute, with "." and ".."
 // folded and uniform separators. On POSIX the weakly canonical form (links
-// resolved), or the lexically normal form when that cannot be had. On
+// resolved), or the path as given when that cannot be had (a path longer
+// than the system resolves, or a relative one from a folder that deep). On
 // Windows the full path name as Windows forms it, which keeps a "\\server",
 // "\\?\" or "\\.\" start, and the path as given when that would not name
 // the same file. Only for paths just found to name a regular file.
