@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,23 @@ std::uint32_t windowsError(bool succeeded) {
     // A failed call that left no error code must still read as failed.
     const DWORD error = GetLastError();
     return error != 0 ? error : ERROR_GEN_FAILURE;
+}
+
+// Windows keeps a process's current folder, with a backslash at its end and
+// a terminating null, in MAX_PATH characters: it starts no program in a
+// longer one, and Wine's CreateProcessW overruns its memory on one.
+bool fitsAsWorkingFolder(const std::filesystem::path& folder) {
+    const std::wstring& text = folder.native();
+    if (text.empty()) {
+        return true; // the caller's own, which Windows has taken already
+    }
+    // The full path name, as Windows keeps it, with its null.
+    const DWORD size = GetFullPathNameW(text.c_str(), 0, nullptr, nullptr);
+    std::size_t length = size != 0 ? size - 1 : text.size();
+    if (!text.ends_with(L'\\') && !text.ends_with(L'/')) {
+        ++length;
+    }
+    return length < MAX_PATH;
 }
 
 // An anonymous pipe cannot be read with a time limit, so the output channel
@@ -312,6 +330,11 @@ ProcessResult runOnPlatform(const ProcessRequest& request, const SetupFault& fau
     if (isBatchFile(request.executable.native())) {
         result.errorMessage =
             "A batch file is not started: cmd.exe would reinterpret its command line.";
+        return result;
+    }
+    if (!fitsAsWorkingFolder(request.workingDirectory)) {
+        result.errorMessage = "The working folder is too long: Windows starts a program only in a "
+                              "folder of at most 258 characters.";
         return result;
     }
     SetupSteps steps(fault);

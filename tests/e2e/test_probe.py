@@ -6,6 +6,7 @@ import os
 import resource
 import signal
 import unittest
+from pathlib import Path
 
 from harness import (BINARY, ToolTestCase, child_text, fake_spine_env, lines, printed_path,
                      process_gone, read_pid, run_command, run_tool, start_tool, tool_path,
@@ -117,6 +118,43 @@ class ProbeStatusTest(ToolTestCase):
         self.assertEqual(report[2], b"editor: 4.2.35")
         # The output is kept to its first MiB; the edition is the rest of it.
         self.assertEqual(len(report[3]), len(b"edition: ") + (1 << 20) - len(b"Spine 4.2.35 "))
+
+
+FOLDER_TOO_LONG = ("message: The working folder is too long: Windows starts a program only in "
+                   "a folder of at most 258 characters.")
+
+
+@unittest.skipUnless(WINDOWS, "what Windows starts, and where")
+class WindowsStartTest(ToolTestCase):
+    def folder_of_length(self, length):
+        """A folder below the test's own whose Windows path has `length`
+        characters."""
+        folder = Path(os.path.realpath(self.tmp))
+        left = length - len(tool_path(folder))
+        while left > 0:
+            size = min(200, left - 1)
+            if left - 1 - size == 1:  # a separator alone cannot end the path
+                size -= 1
+            folder /= "d" * size
+            left -= size + 1
+        self.assertEqual(len(tool_path(folder)), length)
+        return folder
+
+    def test_folder_too_long_to_work_in(self):
+        # Windows keeps a working folder with a backslash at its end in
+        # 260 characters with the terminating null; Wine's CreateProcessW
+        # overruns its memory on a longer one.
+        for length in [259, 260, 385, 1100]:
+            with self.subTest(length=length):
+                spine = self.fake_spine(self.folder_of_length(length) / "Spine.com")
+                marker = spine.parent / "started.txt"
+                result = run_tool("probe", tool_path(spine.parent),
+                                  env=fake_spine_env("pid=" + tool_path(marker),
+                                                     "out=Spine 4.2.35", "exit=0"))
+                self.assertRun(result, stdout=lines(b"path: " + printed_path(spine),
+                                                    "status: launch-failed", FOLDER_TOO_LONG),
+                               code=1)
+                self.assertFalse(marker.exists())
 
 
 class ProbeResolutionTest(ToolTestCase):
