@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +47,26 @@ bool fitsAsWorkingFolder(const std::filesystem::path& folder) {
         ++length;
     }
     return length < MAX_PATH;
+}
+
+// The program, opened to read its first bytes and shared for reading only,
+// so that it cannot be written, replaced or removed until CreateProcessW has
+// opened it too. None when it cannot be opened: CreateProcessW then says why.
+UniqueHandle openProgram(const std::filesystem::path& executable) {
+    return UniqueHandle(CreateFileW(executable.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// Whether the file begins with "MZ", as every Windows program does; nothing
+// when it cannot be read. Wine would start any other file that Linux can run
+// (a script, say) itself, outside the job, where Windows starts none.
+std::optional<bool> beginsAsWindowsProgram(HANDLE program) {
+    char start[2] = {};
+    DWORD got = 0;
+    if (!ReadFile(program, start, sizeof(start), &got, nullptr)) {
+        return std::nullopt;
+    }
+    return got == sizeof(start) && start[0] == 'M' && start[1] == 'Z';
 }
 
 // An anonymous pipe cannot be read with a time limit, so the output channel
@@ -337,9 +358,16 @@ ProcessResult runOnPlatform(const ProcessRequest& request, const SetupFault& fau
                               "folder of at most 258 characters.";
         return result;
     }
+    UniqueHandle program = openProgram(request.executable);
+    if (program && beginsAsWindowsProgram(program.get()) == false) {
+        result.errorMessage = "The file is not a Windows program.";
+        return result;
+    }
     SetupSteps steps(fault);
     Child child(result.output);
-    if (!child.start(request, steps)) {
+    const bool started = child.start(request, steps);
+    program.reset(); // CreateProcessW has opened it, or will not
+    if (!started) {
         result.errorMessage = steps.message();
         return result;
     }

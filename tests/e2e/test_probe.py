@@ -5,6 +5,7 @@ sleeps as told."""
 import os
 import resource
 import signal
+import struct
 import unittest
 from pathlib import Path
 
@@ -99,8 +100,11 @@ class ProbeStatusTest(ToolTestCase):
                                code=code)
 
     def test_launch_failure(self):
-        # An empty file is no program on either platform.
-        spine = self.write("Spine/Spine.com", "")
+        # No program on either platform: on Windows an image with the DOS
+        # and PE signatures of a program for no machine, natively an empty
+        # file.
+        image = b"MZ" + bytes(58) + struct.pack("<I", 64) + b"PE\0\0" + bytes(260)
+        spine = self.write("Spine/Spine.com", image if WINDOWS else b"")
         message = ("CreateProcessW failed: 193" if WINDOWS  # ERROR_BAD_EXE_FORMAT
                    else "posix_spawn failed: 13")         # EACCES: not executable
         self.assertRun(run_tool("probe", tool_path(spine)),
@@ -120,12 +124,35 @@ class ProbeStatusTest(ToolTestCase):
         self.assertEqual(len(report[3]), len(b"edition: ") + (1 << 20) - len(b"Spine 4.2.35 "))
 
 
+NOT_WINDOWS_PROGRAM = "message: The file is not a Windows program."
 FOLDER_TOO_LONG = ("message: The working folder is too long: Windows starts a program only in "
                    "a folder of at most 258 characters.")
 
 
 @unittest.skipUnless(WINDOWS, "what Windows starts, and where")
 class WindowsStartTest(ToolTestCase):
+    def test_only_a_windows_program_is_started(self):
+        # Wine would run a Unix program itself, outside the job, and leave
+        # it running; Windows would start none of these either.
+        started = self.tmp / "started.pid"
+        script = ("#!/bin/sh\necho $$ > '%s'\necho Spine 4.2.35\n"
+                  "exec sleep 300 </dev/null >/dev/null 2>&1\n" % started)
+        cases = [("a Unix script", script), ("an empty file", ""),
+                 ("text", "Spine 4.2.35\r\n"), ("one byte", "M"), ("the other order", "ZM\0\0")]
+        for name, content in cases:
+            with self.subTest(name):
+                spine = self.write(name + "/Spine.com", content)
+                spine.chmod(0o755)
+                result = run_tool("probe", tool_path(spine.parent))
+                pid = read_pid(started, patience=1) if started.exists() else None
+                if pid is not None:
+                    os.kill(pid, signal.SIGKILL)
+                    started.unlink()
+                self.assertRun(result, stdout=lines(b"path: " + printed_path(spine),
+                                                    "status: launch-failed", NOT_WINDOWS_PROGRAM),
+                               code=1)
+                self.assertIsNone(pid)
+
     def folder_of_length(self, length):
         """A folder below the test's own whose Windows path has `length`
         characters."""

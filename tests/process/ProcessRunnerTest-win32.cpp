@@ -1,5 +1,5 @@
-// What only the Windows runner has to get right: where it agrees to start
-// a program.
+// What only the Windows runner has to get right: what it agrees to start,
+// and where.
 #include "ChildRuns.h"
 #include "process/ProcessRunnerTesting.h"
 #include "testsupport/Processes.h"
@@ -20,6 +20,7 @@ using namespace std::chrono_literals;
 using test::kChild;
 using test::TempDir;
 
+const std::string kNotAWindowsProgram = "The file is not a Windows program.";
 const std::string kFolderTooLong = "The working folder is too long: Windows starts a program only "
                                    "in a folder of at most 258 characters.";
 
@@ -39,6 +40,71 @@ void expectNothingStarted(const ProcessResult& result, const std::string& messag
     EXPECT_EQ(result.output, "") << trace;
     EXPECT_EQ(result.errorMessage, message) << trace;
     EXPECT_TRUE(test::noChildLeft(5s)) << trace;
+}
+
+TEST(WindowsRunnerTest, OnlyAFileThatBeginsAsAWindowsProgramIsStarted) {
+    const TempDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"a script", "#!/bin/sh\necho Spine 4.2.35\n"},
+        {"text", "Spine 4.2.35\r\n"},
+        {"one byte", "M"},
+        {"the other order", std::string("ZM\0\0", 4)},
+        {"lower case", "mz"},
+    };
+    runIn(kChild); // one-time allocations of the runtime
+    const std::size_t handles = test::openHandleCount();
+    for (const Case& c : cases) {
+        const std::filesystem::path file = dir.write(std::string(c.name) + ".exe", c.bytes);
+        expectNothingStarted(runIn(file), kNotAWindowsProgram, c.name);
+        EXPECT_EQ(test::openHandleCount(), handles) << c.name;
+    }
+}
+
+TEST(WindowsRunnerTest, AFileThatCannotBeOpenedIsLeftToCreateProcessW) {
+    const TempDir dir;
+    // A missing file, and one held open by another with no sharing.
+    expectNothingStarted(runIn(dir.path() / "missing.exe"), "CreateProcessW failed: 2", "missing");
+    const std::filesystem::path locked = dir.path() / "locked.exe";
+    std::filesystem::copy_file(kChild, locked);
+    const HANDLE holder = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    expectNothingStarted(runIn(locked), "CreateProcessW failed: 32", "locked");
+    CloseHandle(holder);
+}
+
+TEST(WindowsRunnerTest, TheProgramCannotBeChangedUntilItIsStarted) {
+    // Between the look at its first bytes and CreateProcessW, the file can
+    // be neither written nor renamed.
+    const TempDir dir;
+    const std::filesystem::path program = dir.path() / "program.exe";
+    std::filesystem::copy_file(kChild, program);
+    const std::filesystem::path moved = dir.path() / "moved.exe";
+    DWORD writeError = 0;
+    DWORD renameError = 0;
+    ProcessRequest request;
+    request.executable = program;
+    request.arguments = {"out=ran"};
+    const ProcessResult result =
+        createProcessRunner([&](std::string_view call) {
+            if (call == "CreateProcessW") {
+                const HANDLE writer =
+                    CreateFileW(program.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                writeError =
+                    writer == INVALID_HANDLE_VALUE ? GetLastError() : (CloseHandle(writer), 0);
+                renameError = MoveFileW(program.c_str(), moved.c_str()) ? 0 : GetLastError();
+            }
+            return 0u;
+        })->run(request);
+    EXPECT_EQ(writeError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(renameError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(result.output, "ran") << result.errorMessage;
 }
 
 // A folder below `dir` whose full path has `length` characters.

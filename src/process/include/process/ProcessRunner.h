@@ -77,9 +77,15 @@ inline constexpr std::int64_t kLongestTimeout = 0xFFFFFFFE;
 //   children it had before are left alone. Elsewhere on POSIX such a
 //   process escapes the run.
 // - Windows: the job object kills the child and everything it started when
-//   the caller ends, however it ends. A batch file (.bat, .cmd) is never
-//   started, as cmd.exe would reinterpret its command line: errorMessage
-//   says so and nothing runs.
+//   the caller ends, however it ends. Refused before anything is created,
+//   with errorMessage saying why: a batch file (.bat, .cmd), as cmd.exe
+//   would reinterpret its command line; a working folder longer than
+//   Windows keeps (258 characters and its trailing backslash); and a file
+//   that does not begin with "MZ", as every Windows program does (Wine
+//   would run a Linux program itself, outside the job). The file is kept
+//   open, shared for reading only, from that look until CreateProcessW has
+//   opened it, so it cannot be replaced in between; one that cannot be
+//   opened is left to CreateProcessW, whose error is reported.
 class IProcessRunner {
 public:
     virtual ~IProcessRunner() = default;
