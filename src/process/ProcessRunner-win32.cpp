@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace hbk {
 
@@ -115,6 +116,47 @@ bool openEmptyInput(UniqueHandle& input) {
                             OPEN_EXISTING, 0, nullptr));
     return static_cast<bool>(input);
 }
+
+// The attribute list that makes the child inherit the given handles and no
+// other: bInheritHandles alone hands it every inheritable handle of the
+// tool, the tool's own standard output among them, onto which a child
+// could write report lines of its own.
+class InheritedHandles {
+public:
+    InheritedHandles(HANDLE input, HANDLE output)
+        : handles_{input, output} {}
+    ~InheritedHandles() {
+        if (initialized_) {
+            DeleteProcThreadAttributeList(list());
+        }
+    }
+    InheritedHandles(const InheritedHandles&) = delete;
+    InheritedHandles& operator=(const InheritedHandles&) = delete;
+
+    bool build(SetupSteps& steps) {
+        return steps.check("InitializeProcThreadAttributeList", [&] {
+            // The first call only says how much room the list takes.
+            SIZE_T size = 0;
+            InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+            buffer_.resize(size);
+            initialized_ = InitializeProcThreadAttributeList(list(), 1, 0, &size);
+            return windowsError(initialized_);
+        }) && steps.check("UpdateProcThreadAttribute", [&] {
+            return windowsError(
+                UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_,
+                                          sizeof(handles_), nullptr, nullptr));
+        });
+    }
+
+    LPPROC_THREAD_ATTRIBUTE_LIST list() {
+        return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.data());
+    }
+
+private:
+    HANDLE handles_[2];
+    std::vector<unsigned char> buffer_;
+    bool initialized_ = false;
+};
 
 // Keeps one overlapped read in flight on the pipe and appends what it
 // brings. A read signals the event when it completes, at once or later, so
@@ -249,21 +291,27 @@ bool Child::start(const ProcessRequest& request, SetupSteps& steps) {
         return false;
     }
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input.get();
-    startup.hStdOutput = writeEnd.get();
-    startup.hStdError = writeEnd.get();
+    InheritedHandles inherited(input.get(), writeEnd.get());
+    if (!inherited.build(steps)) {
+        return false;
+    }
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(startup);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = input.get();
+    startup.StartupInfo.hStdOutput = writeEnd.get();
+    startup.StartupInfo.hStdError = writeEnd.get();
+    startup.lpAttributeList = inherited.list();
     PROCESS_INFORMATION info{};
     std::wstring commandLine = buildCommandLine(request.executable.native(), request.arguments);
     const wchar_t* directory =
         request.workingDirectory.empty() ? nullptr : request.workingDirectory.c_str();
     if (!steps.check("CreateProcessW", [&] {
-            return windowsError(
-                CreateProcessW(request.executable.c_str(), commandLine.data(), nullptr, nullptr,
-                               TRUE, CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | CREATE_SUSPENDED,
-                               nullptr, directory, &startup, &info));
+            return windowsError(CreateProcessW(request.executable.c_str(), commandLine.data(),
+                                               nullptr, nullptr, TRUE,
+                                               CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP |
+                                                   CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT,
+                                               nullptr, directory, &startup.StartupInfo, &info));
         })) {
         return false;
     }

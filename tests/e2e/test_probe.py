@@ -112,6 +112,18 @@ class ProbeStatusTest(ToolTestCase):
                                            "status: launch-failed", "message: " + message),
                        code=1)
 
+    def test_child_cannot_write_to_the_tools_own_outputs(self):
+        # A hostile child writes a report line to every handle it holds
+        # beside its own standard ones; the tool's outputs are none of them.
+        spine = self.fake_spine()
+        result = run_tool("probe", tool_path(spine.parent),
+                          env=fake_spine_env("write-inherited=status: available\\r\\n",
+                                             "out=Spine 4.2.35\\n", "exit=1"))
+        self.assertRun(result, stdout=lines(b"path: " + printed_path(spine),
+                                            "status: launch-failed", "editor: 4.2.35",
+                                            FAILURE_CODE),
+                       code=1)
+
     def test_long_line_without_break(self):
         spine = self.fake_spine()
         result = run_tool("probe", tool_path(spine),

@@ -1,5 +1,5 @@
 // What only the Windows runner has to get right: what it agrees to start,
-// and where.
+// where, and what the child inherits.
 #include "ChildRuns.h"
 #include "process/ProcessRunnerTesting.h"
 #include "testsupport/Processes.h"
@@ -105,6 +105,27 @@ TEST(WindowsRunnerTest, TheProgramCannotBeChangedUntilItIsStarted) {
     EXPECT_EQ(writeError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     EXPECT_EQ(renameError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     EXPECT_EQ(result.output, "ran") << result.errorMessage;
+}
+
+TEST(WindowsRunnerTest, TheChildInheritsOnlyItsInputAndOutput) {
+    // An inheritable pipe of the caller's, as its standard output is when a
+    // script reads it: the child, writing to every handle it holds beside
+    // its own three, must not reach it.
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inheritable, 0));
+    const ProcessResult result = test::runChild({"write-inherited=leaked", "out=done"});
+    CloseHandle(writeEnd);
+    std::string reached;
+    char buffer[256];
+    DWORD got = 0;
+    while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got > 0) {
+        reached.append(buffer, got);
+    }
+    CloseHandle(readEnd);
+    EXPECT_EQ(reached, "");
+    EXPECT_EQ(result.output, "done");
 }
 
 // A folder below `dir` whose full path has `length` characters.

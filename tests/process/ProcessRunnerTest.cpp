@@ -305,6 +305,8 @@ std::map<std::string, std::string> setupFailureMessages() {
             {"CreateFileW", "CreateFileW failed: 5"},
             {"CreateJobObjectW", "CreateJobObjectW failed: 5"},
             {"SetInformationJobObject", "SetInformationJobObject failed: 5"},
+            {"InitializeProcThreadAttributeList", "InitializeProcThreadAttributeList failed: 5"},
+            {"UpdateProcThreadAttribute", "UpdateProcThreadAttribute failed: 5"},
             {"CreateProcessW", "CreateProcessW failed: 5"},
             {"AssignProcessToJobObject", "AssignProcessToJobObject failed: 5"},
             {"ResumeThread", "ResumeThread failed: 5"},

@@ -52,6 +52,8 @@ inline constexpr std::int64_t kLongestTimeout = 0xFFFFFFFE;
 //
 // - The child's standard input is empty (/dev/null, NUL), never the
 //   caller's, which may be a list a loop is reading.
+// - Windows: the child inherits that input and the output channel, and no
+//   other handle of the caller (its own standard output among them).
 // - Every setup call is checked. When one fails nothing runs: started is
 //   false, exitCode -1, output empty, and errorMessage names the call as
 //   "<call> failed: <code>" ("posix_spawnattr_setpgroup failed: 22",
