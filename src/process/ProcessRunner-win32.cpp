@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -227,6 +228,94 @@ private:
     bool finished_ = false;
 };
 
+BOOL WINAPI onConsoleInterrupt(DWORD event);
+
+// Ctrl-C and Ctrl-Break while runs are on: each run's watch names its job,
+// and its child until that is in the job, to the console control handler.
+class InterruptWatch {
+public:
+    InterruptWatch() = default;
+    ~InterruptWatch() { stop(); }
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    // Held, it keeps the handler waiting: while the child is created, so that
+    // no interruption falls between its creation and its being watched.
+    static std::mutex& lock() {
+        static std::mutex watches;
+        return watches;
+    }
+
+    // Installs the handler and watches the job from now on.
+    bool start(HANDLE job, SetupSteps& steps) {
+        if (!steps.check("SetConsoleCtrlHandler", [] {
+                return windowsError(SetConsoleCtrlHandler(onConsoleInterrupt, TRUE));
+            })) {
+            return false;
+        }
+        installed_ = true;
+        const std::lock_guard held(lock());
+        job_ = job;
+        watched().push_back(this);
+        return true;
+    }
+
+    // The child, not yet in the job; only with lock() held.
+    void watchProcess(HANDLE process) { process_ = process; }
+
+    // Before the job or the child's handle is closed.
+    void stop() {
+        {
+            const std::lock_guard held(lock());
+            std::erase(watched(), this);
+            job_ = nullptr;
+            process_ = nullptr;
+        }
+        if (installed_) {
+            SetConsoleCtrlHandler(onConsoleInterrupt, FALSE);
+            installed_ = false;
+        }
+    }
+
+    // Only with lock() held, from the handler: the job kills the child and
+    // all it started; the child is killed alone while it is not yet in it.
+    static void killAll() {
+        for (const InterruptWatch* watch : watched()) {
+            if (watch->job_ != nullptr) {
+                TerminateJobObject(watch->job_, STATUS_CONTROL_C_EXIT);
+            }
+            if (watch->process_ != nullptr) {
+                TerminateProcess(watch->process_, STATUS_CONTROL_C_EXIT);
+            }
+        }
+    }
+
+private:
+    static std::vector<InterruptWatch*>& watched() {
+        static std::vector<InterruptWatch*> watches;
+        return watches;
+    }
+
+    HANDLE job_ = nullptr;
+    HANDLE process_ = nullptr;
+    bool installed_ = false;
+};
+
+// The console calls this on a thread of its own. It ends every run's job and
+// then the tool, at once and with the status Windows gives a process ended by
+// Ctrl-C, as its own handler would (Wine's ends it with 0, which reads as
+// success). TerminateProcess, not ExitProcess: the C runtime's clean-up could
+// wait for locks the main thread, stopped anywhere, holds.
+BOOL WINAPI onConsoleInterrupt(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
+        return FALSE;
+    }
+    InterruptWatch::lock().lock(); // never released: the process ends here
+    InterruptWatch::killAll();
+    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
+}
+
 // One started child inside a job object that kills it and everything it
 // starts, and the collector of the pipe its standard output and standard
 // error share. The destructor kills the job, or the child alone while it is
@@ -259,6 +348,8 @@ private:
     UniqueHandle process_;
     UniqueHandle thread_;
     bool inJob_ = false;
+    // After the handles it names, so that it stops watching before they close.
+    InterruptWatch interrupts_;
     OutputCollector collector_;
 };
 
@@ -284,10 +375,13 @@ bool Child::start(const ProcessRequest& request, SetupSteps& steps) {
                          job_.reset(CreateJobObjectW(nullptr, nullptr));
                          return windowsError(static_cast<bool>(job_));
                      }) ||
-        !steps.check("SetInformationJobObject", [&] {
-            return windowsError(SetInformationJobObject(
-                job_.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits)));
-        })) {
+        !steps.check("SetInformationJobObject",
+                     [&] {
+                         return windowsError(
+                             SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation,
+                                                     &limits, sizeof(limits)));
+                     }) ||
+        !interrupts_.start(job_.get(), steps)) {
         return false;
     }
 
@@ -307,11 +401,17 @@ bool Child::start(const ProcessRequest& request, SetupSteps& steps) {
     const wchar_t* directory =
         request.workingDirectory.empty() ? nullptr : request.workingDirectory.c_str();
     if (!steps.check("CreateProcessW", [&] {
-            return windowsError(CreateProcessW(request.executable.c_str(), commandLine.data(),
-                                               nullptr, nullptr, TRUE,
-                                               CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP |
-                                                   CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT,
-                                               nullptr, directory, &startup.StartupInfo, &info));
+            const std::lock_guard held(InterruptWatch::lock());
+            const bool created = CreateProcessW(request.executable.c_str(), commandLine.data(),
+                                                nullptr, nullptr, TRUE,
+                                                CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP |
+                                                    CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT,
+                                                nullptr, directory, &startup.StartupInfo, &info);
+            const std::uint32_t error = windowsError(created);
+            if (created) {
+                interrupts_.watchProcess(info.hProcess);
+            }
+            return error;
         })) {
         return false;
     }
@@ -341,6 +441,7 @@ std::int32_t Child::finish() {
         !GetExitCodeProcess(process_.get(), &status)) {
         status = 1;
     }
+    interrupts_.stop();
     process_.reset();
     return static_cast<std::int32_t>(status);
 }

@@ -6,6 +6,7 @@ import os
 import resource
 import signal
 import struct
+import time
 import unittest
 from pathlib import Path
 
@@ -194,6 +195,48 @@ class WindowsStartTest(ToolTestCase):
                                                     "status: launch-failed", FOLDER_TOO_LONG),
                                code=1)
                 self.assertFalse(marker.exists())
+
+
+def wine_processes(windows_path):
+    """The Linux ids of the running processes Wine started from this
+    program (their command line begins with its Windows path)."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        try:
+            command = (entry / "cmdline").read_bytes()
+            state = (entry / "stat").read_text().rpartition(")")[2].split()[0]
+        except (OSError, ValueError, IndexError):
+            continue
+        if command.startswith(windows_path.encode()) and state != "Z":
+            found.append(int(entry.name))
+    return found
+
+
+@unittest.skipUnless(WINDOWS, "Ctrl-C as Wine delivers it")
+class WindowsInterruptTest(ToolTestCase):
+    def test_ctrl_c_ends_the_child_tree_and_the_tool(self):
+        # Wine turns SIGINT into CTRL_C_EVENT. The tool ends the job, and
+        # with it the child and its grandchild, then itself with
+        # STATUS_CONTROL_C_EXIT (0xC000013A), of which a Linux caller of
+        # wine sees the low byte: 58.
+        spine = self.fake_spine()
+        self.addCleanup(lambda: [os.kill(pid, signal.SIGKILL)
+                                 for pid in wine_processes(tool_path(spine))])
+        grandchild = self.tmp / "grandchild.pid"
+        env = fake_spine_env("grandchild=60000," + tool_path(grandchild), "out=Spine 4.2.35\\n",
+                             "sleep=60000")
+        tool = start_tool("probe", tool_path(spine.parent), "60000", env=env)
+        self.addCleanup(lambda: tool.poll() is None and tool.kill())
+        self.assertIsNotNone(read_pid(grandchild))
+        self.assertEqual(len(wine_processes(tool_path(spine))), 2)
+        tool.send_signal(signal.SIGINT)
+        stdout, stderr = tool.communicate(timeout=60)
+        self.assertEqual((tool.returncode, stdout, stderr), (58, b"", b""))
+        for _ in range(1000):
+            if not wine_processes(tool_path(spine)):
+                break
+            time.sleep(0.01)
+        self.assertEqual(wine_processes(tool_path(spine)), [])
 
 
 class ProbeResolutionTest(ToolTestCase):

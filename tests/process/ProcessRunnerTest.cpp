@@ -305,6 +305,7 @@ std::map<std::string, std::string> setupFailureMessages() {
             {"CreateFileW", "CreateFileW failed: 5"},
             {"CreateJobObjectW", "CreateJobObjectW failed: 5"},
             {"SetInformationJobObject", "SetInformationJobObject failed: 5"},
+            {"SetConsoleCtrlHandler", "SetConsoleCtrlHandler failed: 5"},
             {"InitializeProcThreadAttributeList", "InitializeProcThreadAttributeList failed: 5"},
             {"UpdateProcThreadAttribute", "UpdateProcThreadAttribute failed: 5"},
             {"CreateProcessW", "CreateProcessW failed: 5"},

@@ -88,6 +88,10 @@ inline constexpr std::int64_t kLongestTimeout = 0xFFFFFFFE;
 //   open, shared for reading only, from that look until CreateProcessW has
 //   opened it, so it cannot be replaced in between; one that cannot be
 //   opened is left to CreateProcessW, whose error is reported.
+// - Windows, while the child runs: Ctrl-C or Ctrl-Break (which Wine makes of
+//   SIGINT) kills the job, and the child while it is not yet in the job,
+//   and ends the caller at once with STATUS_CONTROL_C_EXIT, the status
+//   Windows' own handler gives (Wine's gives 0).
 class IProcessRunner {
 public:
     virtual ~IProcessRunner() = default;
