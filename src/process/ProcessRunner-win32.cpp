@@ -507,8 +507,9 @@ ProcessResult runOnPlatform(const ProcessRequest& request, const SetupFault& fau
                               "folder of at most 258 characters.";
         return result;
     }
+    // A file that cannot be read is left to CreateProcessW, which says why.
     UniqueHandle program = openProgram(request.executable);
-    if (program && beginsAsWindowsProgram(program.get()) == false) {
+    if (program && !beginsAsWindowsProgram(program.get()).value_or(true)) {
         result.errorMessage = "The file is not a Windows program.";
         return result;
     }
