@@ -3,6 +3,7 @@
 #include "cli/Reports.h"
 #include "data/SkeletonDataInspector.h"
 #include "data/SupportedVersions.h"
+#include "discovery/PathForm.h"
 
 #include <iostream>
 #include <optional>
@@ -25,15 +26,17 @@ int runInspectData(const CommandLine& line) {
     const SkeletonDataInspector inspector(versions);
 
     std::error_code ignored;
-    if (line.arguments.size() == 1 &&
-        !std::filesystem::is_directory(std::filesystem::path(line.arguments[0]), ignored)) {
-        const DataReport report = inspector.inspect(std::filesystem::path(line.arguments[0]));
-        printDataReport(report);
-        return report.status == DataStatus::Detected ? 0 : 1;
+    if (line.arguments.size() == 1) {
+        const std::filesystem::path path = argumentPath(line.arguments[0]);
+        if (!std::filesystem::is_directory(path, ignored)) {
+            const DataReport report = inspector.inspect(path);
+            printDataReport(report);
+            return report.status == DataStatus::Detected ? 0 : 1;
+        }
     }
     InspectionRun run(inspector);
     for (const NativeArgument& argument : line.arguments) {
-        run.inspectArgument(std::filesystem::path(argument));
+        run.inspectArgument(argumentPath(argument));
     }
     return run.finish();
 }

@@ -5,11 +5,14 @@
 // and a form that does not name the same file is not used.
 #include "discovery/PathForm.h"
 #include "support/UniqueHandle.h"
+#include "support/WindowsNames.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace hbk {
 
@@ -45,14 +48,6 @@ std::optional<BY_HANDLE_FILE_INFORMATION> fileIdentity(const std::wstring& path)
     return info;
 }
 
-bool sameFile(const std::wstring& a, const std::wstring& b) {
-    const std::optional<BY_HANDLE_FILE_INFORMATION> first = fileIdentity(a);
-    const std::optional<BY_HANDLE_FILE_INFORMATION> second = fileIdentity(b);
-    return first && second && first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
-           first->nFileIndexHigh == second->nFileIndexHigh &&
-           first->nFileIndexLow == second->nFileIndexLow;
-}
-
 bool isSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
 }
@@ -61,10 +56,17 @@ bool isSeparator(wchar_t c) {
 
 fs::path normalizePath(const fs::path& path) {
     const std::optional<std::wstring> full = fullPathName(path.native());
-    if (!full || !sameFile(path.native(), *full)) {
+    if (!full || !isSameFile(path, fs::path(*full))) {
         return path;
     }
     return {*full};
+}
+
+bool isSameFile(const fs::path& first, const fs::path& second) {
+    const std::optional<BY_HANDLE_FILE_INFORMATION> a = fileIdentity(first.native());
+    const std::optional<BY_HANDLE_FILE_INFORMATION> b = fileIdentity(second.native());
+    return a && b && a->dwVolumeSerialNumber == b->dwVolumeSerialNumber &&
+           a->nFileIndexHigh == b->nFileIndexHigh && a->nFileIndexLow == b->nFileIndexLow;
 }
 
 bool isAbsolutePath(const fs::path& path) {
@@ -77,6 +79,26 @@ bool isAbsolutePath(const fs::path& path) {
     }
     return text.size() >= 3 && text[1] == L':' && isSeparator(text[2]) &&
            ((text[0] >= L'A' && text[0] <= L'Z') || (text[0] >= L'a' && text[0] <= L'z'));
+}
+
+fs::path argumentPath(const fs::path::string_type& argument) {
+    std::wstring text = argument;
+    if (text.starts_with(LR"(\\?\)")) {
+        std::replace(text.begin(), text.end(), L'/', L'\\');
+    }
+    return {std::move(text)};
+}
+
+std::optional<fs::path> withExtensionInstead(const fs::path& path, std::string_view from,
+                                             std::string_view to) {
+    const std::wstring wideFrom(from.begin(), from.end()); // extensions are ASCII
+    if (!windowsReadsExtensionAs(path.native(), wideFrom)) {
+        return std::nullopt;
+    }
+    const std::wstring_view name = windowsEffectiveName(path.native());
+    std::wstring replaced(name.substr(0, name.size() - wideFrom.size()));
+    replaced.append(to.begin(), to.end());
+    return fs::path(std::move(replaced));
 }
 
 } // namespace hbk

@@ -3,6 +3,7 @@
 #include "discovery/PathForm.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 namespace hbk {
@@ -22,16 +23,25 @@ bool isDirectory(const fs::path& path) {
     return fs::status(path, ignored).type() == fs::file_type::directory;
 }
 
+// A relative path of the table, written with "/", with the platform's own
+// separator: in a Windows path that begins with "\\?\" only "\" separates.
+fs::path tablePath(const char* relative) {
+    fs::path path(relative);
+    path.make_preferred();
+    return path;
+}
+
 void addInstallation(std::vector<fs::path>& list, const fs::path& candidate) {
     if (!isRegularFile(candidate)) {
         return;
     }
-    fs::path normalized = normalizePath(candidate);
-    // Path comparison: exact characters, "\" and "/" alike.
-    if (std::find(list.begin(), list.end(), normalized) != list.end()) {
+    // By identity: two variables may name one folder in other letter case,
+    // or through a link, and the file is still listed once.
+    if (std::any_of(list.begin(), list.end(),
+                    [&](const fs::path& listed) { return isSameFile(listed, candidate); })) {
         return;
     }
-    list.push_back(std::move(normalized));
+    list.push_back(normalizePath(candidate));
 }
 
 } // namespace
@@ -41,7 +51,7 @@ std::vector<fs::path> findInstallations(const SpineConventions& conventions,
     std::vector<fs::path> list;
     for (const InstallLocation& location : conventions.installations) {
         if (const std::optional<fs::path> root = roots(location.root)) {
-            addInstallation(list, *root / fs::path(location.relative));
+            addInstallation(list, *root / tablePath(location.relative));
         }
     }
     return list;
@@ -52,7 +62,7 @@ std::optional<fs::path> resolveExecutable(const fs::path& supplied,
     if (isDirectory(supplied)) {
         // The first name inside that is a regular file; nothing else counts.
         for (const char* name : conventions.folderExecutables) {
-            const fs::path inside = supplied / fs::path(name);
+            const fs::path inside = supplied / tablePath(name);
             if (isRegularFile(inside)) {
                 return normalizePath(inside);
             }
@@ -60,12 +70,10 @@ std::optional<fs::path> resolveExecutable(const fs::path& supplied,
         return std::nullopt;
     }
     fs::path candidate = supplied;
-    if (candidate.extension() == fs::path(".exe")) {
-        fs::path sibling = candidate;
-        sibling.replace_extension(fs::path(".com"));
-        if (isRegularFile(sibling)) {
-            candidate = std::move(sibling);
-        }
+    // The Spine.com beside Spine.exe is the command-line executable.
+    if (std::optional<fs::path> sibling = withExtensionInstead(candidate, ".exe", ".com");
+        sibling && isRegularFile(*sibling)) {
+        candidate = std::move(*sibling);
     }
     if (!isRegularFile(candidate)) {
         return std::nullopt;

@@ -12,9 +12,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace hbk {
 
@@ -28,6 +32,43 @@ std::uint32_t windowsError(bool succeeded) {
     // A failed call that left no error code must still read as failed.
     const DWORD error = GetLastError();
     return error != 0 ? error : ERROR_GEN_FAILURE;
+}
+
+// Windows keeps a process's current folder, with a backslash at its end and
+// a terminating null, in MAX_PATH characters: it starts no program in a
+// longer one, and Wine's CreateProcessW overruns its memory on one.
+bool fitsAsWorkingFolder(const std::filesystem::path& folder) {
+    const std::wstring& text = folder.native();
+    if (text.empty()) {
+        return true; // the caller's own, which Windows has taken already
+    }
+    // The full path name, as Windows keeps it, with its null.
+    const DWORD size = GetFullPathNameW(text.c_str(), 0, nullptr, nullptr);
+    std::size_t length = size != 0 ? size - 1 : text.size();
+    if (!text.ends_with(L'\\') && !text.ends_with(L'/')) {
+        ++length;
+    }
+    return length < MAX_PATH;
+}
+
+// The program, opened to read its first bytes and shared for reading only,
+// so that it cannot be written, replaced or removed until CreateProcessW has
+// opened it too. None when it cannot be opened: CreateProcessW then says why.
+UniqueHandle openProgram(const std::filesystem::path& executable) {
+    return UniqueHandle(CreateFileW(executable.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// Whether the file begins with "MZ", as every Windows program does; nothing
+// when it cannot be read. Wine would start any other file that Linux can run
+// (a script, say) itself, outside the job, where Windows starts none.
+std::optional<bool> beginsAsWindowsProgram(HANDLE program) {
+    char start[2] = {};
+    DWORD got = 0;
+    if (!ReadFile(program, start, sizeof(start), &got, nullptr)) {
+        return std::nullopt;
+    }
+    return got == sizeof(start) && start[0] == 'M' && start[1] == 'Z';
 }
 
 // An anonymous pipe cannot be read with a time limit, so the output channel
@@ -76,6 +117,47 @@ bool openEmptyInput(UniqueHandle& input) {
                             OPEN_EXISTING, 0, nullptr));
     return static_cast<bool>(input);
 }
+
+// The attribute list that makes the child inherit the given handles and no
+// other: bInheritHandles alone hands it every inheritable handle of the
+// tool, the tool's own standard output among them, onto which a child
+// could write report lines of its own.
+class InheritedHandles {
+public:
+    InheritedHandles(HANDLE input, HANDLE output)
+        : handles_{input, output} {}
+    ~InheritedHandles() {
+        if (initialized_) {
+            DeleteProcThreadAttributeList(list());
+        }
+    }
+    InheritedHandles(const InheritedHandles&) = delete;
+    InheritedHandles& operator=(const InheritedHandles&) = delete;
+
+    bool build(SetupSteps& steps) {
+        return steps.check("InitializeProcThreadAttributeList", [&] {
+            // The first call only says how much room the list takes.
+            SIZE_T size = 0;
+            InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+            buffer_.resize(size);
+            initialized_ = InitializeProcThreadAttributeList(list(), 1, 0, &size);
+            return windowsError(initialized_);
+        }) && steps.check("UpdateProcThreadAttribute", [&] {
+            return windowsError(
+                UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_,
+                                          sizeof(handles_), nullptr, nullptr));
+        });
+    }
+
+    LPPROC_THREAD_ATTRIBUTE_LIST list() {
+        return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.data());
+    }
+
+private:
+    HANDLE handles_[2];
+    std::vector<unsigned char> buffer_;
+    bool initialized_ = false;
+};
 
 // Keeps one overlapped read in flight on the pipe and appends what it
 // brings. A read signals the event when it completes, at once or later, so
@@ -146,6 +228,94 @@ private:
     bool finished_ = false;
 };
 
+BOOL WINAPI onConsoleInterrupt(DWORD event);
+
+// Ctrl-C and Ctrl-Break while runs are on: each run's watch names its job,
+// and its child until that is in the job, to the console control handler.
+class InterruptWatch {
+public:
+    InterruptWatch() = default;
+    ~InterruptWatch() { stop(); }
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    // Held, it keeps the handler waiting: while the child is created, so that
+    // no interruption falls between its creation and its being watched.
+    static std::mutex& lock() {
+        static std::mutex watches;
+        return watches;
+    }
+
+    // Installs the handler and watches the job from now on.
+    bool start(HANDLE job, SetupSteps& steps) {
+        if (!steps.check("SetConsoleCtrlHandler", [] {
+                return windowsError(SetConsoleCtrlHandler(onConsoleInterrupt, TRUE));
+            })) {
+            return false;
+        }
+        installed_ = true;
+        const std::lock_guard held(lock());
+        job_ = job;
+        watched().push_back(this);
+        return true;
+    }
+
+    // The child, not yet in the job; only with lock() held.
+    void watchProcess(HANDLE process) { process_ = process; }
+
+    // Before the job or the child's handle is closed.
+    void stop() {
+        {
+            const std::lock_guard held(lock());
+            std::erase(watched(), this);
+            job_ = nullptr;
+            process_ = nullptr;
+        }
+        if (installed_) {
+            SetConsoleCtrlHandler(onConsoleInterrupt, FALSE);
+            installed_ = false;
+        }
+    }
+
+    // Only with lock() held, from the handler: the job kills the child and
+    // all it started; the child is killed alone while it is not yet in it.
+    static void killAll() {
+        for (const InterruptWatch* watch : watched()) {
+            if (watch->job_ != nullptr) {
+                TerminateJobObject(watch->job_, STATUS_CONTROL_C_EXIT);
+            }
+            if (watch->process_ != nullptr) {
+                TerminateProcess(watch->process_, STATUS_CONTROL_C_EXIT);
+            }
+        }
+    }
+
+private:
+    static std::vector<InterruptWatch*>& watched() {
+        static std::vector<InterruptWatch*> watches;
+        return watches;
+    }
+
+    HANDLE job_ = nullptr;
+    HANDLE process_ = nullptr;
+    bool installed_ = false;
+};
+
+// The console calls this on a thread of its own. It ends every run's job and
+// then the tool, at once and with the status Windows gives a process ended by
+// Ctrl-C, as its own handler would (Wine's ends it with 0, which reads as
+// success). TerminateProcess, not ExitProcess: the C runtime's clean-up could
+// wait for locks the main thread, stopped anywhere, holds.
+BOOL WINAPI onConsoleInterrupt(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
+        return FALSE;
+    }
+    InterruptWatch::lock().lock(); // never released: the process ends here
+    InterruptWatch::killAll();
+    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
+}
+
 // One started child inside a job object that kills it and everything it
 // starts, and the collector of the pipe its standard output and standard
 // error share. The destructor kills the job, or the child alone while it is
@@ -178,6 +348,8 @@ private:
     UniqueHandle process_;
     UniqueHandle thread_;
     bool inJob_ = false;
+    // After the handles it names, so that it stops watching before they close.
+    InterruptWatch interrupts_;
     OutputCollector collector_;
 };
 
@@ -203,28 +375,43 @@ bool Child::start(const ProcessRequest& request, SetupSteps& steps) {
                          job_.reset(CreateJobObjectW(nullptr, nullptr));
                          return windowsError(static_cast<bool>(job_));
                      }) ||
-        !steps.check("SetInformationJobObject", [&] {
-            return windowsError(SetInformationJobObject(
-                job_.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits)));
-        })) {
+        !steps.check("SetInformationJobObject",
+                     [&] {
+                         return windowsError(
+                             SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation,
+                                                     &limits, sizeof(limits)));
+                     }) ||
+        !interrupts_.start(job_.get(), steps)) {
         return false;
     }
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input.get();
-    startup.hStdOutput = writeEnd.get();
-    startup.hStdError = writeEnd.get();
+    InheritedHandles inherited(input.get(), writeEnd.get());
+    if (!inherited.build(steps)) {
+        return false;
+    }
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(startup);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = input.get();
+    startup.StartupInfo.hStdOutput = writeEnd.get();
+    startup.StartupInfo.hStdError = writeEnd.get();
+    startup.lpAttributeList = inherited.list();
     PROCESS_INFORMATION info{};
     std::wstring commandLine = buildCommandLine(request.executable.native(), request.arguments);
     const wchar_t* directory =
         request.workingDirectory.empty() ? nullptr : request.workingDirectory.c_str();
     if (!steps.check("CreateProcessW", [&] {
-            return windowsError(
-                CreateProcessW(request.executable.c_str(), commandLine.data(), nullptr, nullptr,
-                               TRUE, CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | CREATE_SUSPENDED,
-                               nullptr, directory, &startup, &info));
+            const std::lock_guard held(InterruptWatch::lock());
+            const bool created = CreateProcessW(request.executable.c_str(), commandLine.data(),
+                                                nullptr, nullptr, TRUE,
+                                                CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP |
+                                                    CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT,
+                                                nullptr, directory, &startup.StartupInfo, &info);
+            const std::uint32_t error = windowsError(created);
+            if (created) {
+                interrupts_.watchProcess(info.hProcess);
+            }
+            return error;
         })) {
         return false;
     }
@@ -254,6 +441,7 @@ std::int32_t Child::finish() {
         !GetExitCodeProcess(process_.get(), &status)) {
         status = 1;
     }
+    interrupts_.stop();
     process_.reset();
     return static_cast<std::int32_t>(status);
 }
@@ -314,9 +502,22 @@ ProcessResult runOnPlatform(const ProcessRequest& request, const SetupFault& fau
             "A batch file is not started: cmd.exe would reinterpret its command line.";
         return result;
     }
+    if (!fitsAsWorkingFolder(request.workingDirectory)) {
+        result.errorMessage = "The working folder is too long: Windows starts a program only in a "
+                              "folder of at most 258 characters.";
+        return result;
+    }
+    // A file that cannot be read is left to CreateProcessW, which says why.
+    UniqueHandle program = openProgram(request.executable);
+    if (program && !beginsAsWindowsProgram(program.get()).value_or(true)) {
+        result.errorMessage = "The file is not a Windows program.";
+        return result;
+    }
     SetupSteps steps(fault);
     Child child(result.output);
-    if (!child.start(request, steps)) {
+    const bool started = child.start(request, steps);
+    program.reset(); // CreateProcessW has opened it, or will not
+    if (!started) {
         result.errorMessage = steps.message();
         return result;
     }

@@ -79,10 +79,12 @@ TEST_F(ResolveExecutableTest, ExeGivesWayToItsComSibling) {
     EXPECT_EQ(resolve(dir.path() / "c/Spine.exe"), canonical(dir, "c/Spine.exe"));
 }
 
-TEST_F(ResolveExecutableTest, ExtensionTestIsExact) {
+TEST_F(ResolveExecutableTest, ExtensionIsReadAsTheFileSystemReadsIt) {
+    // Windows reads "Spine.EXE" as Spine.exe; on POSIX it is a file of its own.
     dir.write("Spine.EXE", "");
     dir.write("Spine.com", "");
-    EXPECT_EQ(resolve(dir.path() / "Spine.EXE"), canonical(dir, "Spine.EXE"));
+    EXPECT_EQ(resolve(dir.path() / "Spine.EXE"),
+              canonical(dir, kWindows ? "Spine.com" : "Spine.EXE"));
 }
 
 TEST_F(ResolveExecutableTest, MissingExeWithComSiblingGivesTheSibling) {
@@ -348,6 +350,8 @@ TEST_F(FindInstallationsTest, ListsEachFolderInOrderAndEachPathOnce) {
     EXPECT_EQ(find(folder("pf86"), folder("pf")), (List{pf86, pf}));
     EXPECT_EQ(find(folder("pf"), folder("pf")), (List{pf}));
     EXPECT_EQ(find(folder("pf"), folder("pf") + "/./"), (List{pf}));
+    // Windows reads "PF" as "pf"; a POSIX system has no "PF".
+    EXPECT_EQ(find(folder("pf"), folder("PF")), (List{pf}));
     EXPECT_EQ(find(std::nullopt, folder("pf86")), (List{pf86}));
     EXPECT_EQ(find(folder("empty"), folder("pf86")), (List{pf86}));
     EXPECT_EQ(find(folder("missing"), std::nullopt), List{});
@@ -409,11 +413,91 @@ TEST(IsAbsolutePathTest, NamesTheSamePlaceFromAnywhere) {
     }
 }
 
+TEST(IsSameFileTest, ComparesIdentityNotSpelling) {
+    const TempDir dir;
+    const fs::path file = dir.write("a/file", "");
+    dir.write("a/other", "");
+    fs::create_hard_link(file, dir.path() / "a/link");
+    const fs::path base = dir.path();
+    struct Case {
+        const char* name;
+        fs::path first;
+        fs::path second;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same path", file, file, true},
+        {"dots", file, base / "a/./../a/file", true},
+        {"letter case", file, base / (kWindows ? "A/FILE" : "a/file"), true},
+        {"a hard link", file, base / "a/link", true},
+        {"a folder and its file", base / "a", file, false},
+        {"another file", file, base / "a/other", false},
+        {"a missing file", file, base / "a/missing", false},
+        {"nothing to compare", base / "missing", base / "missing", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isSameFile(c.first, c.second), c.same) << c.name;
+    }
+}
+
 TEST(NormalizePathTest, ResolvesDotsToAnAbsolutePath) {
     const TempDir dir;
     dir.write("a/file", "");
     const fs::path messy = dir.path() / "a" / "." / ".." / "a" / "file";
     EXPECT_EQ(normalizePath(messy), fs::canonical(dir.path() / "a/file"));
+}
+
+TEST(ArgumentPathTest, OnlyAVerbatimWindowsArgumentChanges) {
+    struct Case {
+        const char* argument;
+        const char* windows;
+    };
+    const Case cases[] = {
+        {R"(\\?\C:\x/y.json)", R"(\\?\C:\x\y.json)"},
+        {R"(\\?\UNC\server\share/a/b)", R"(\\?\UNC\server\share\a\b)"},
+        {R"(\\?\C:/)", R"(\\?\C:\)"},
+        {R"(C:\x/y.json)", R"(C:\x/y.json)"},
+        {R"(\\.\C:\x/y.json)", R"(\\.\C:\x/y.json)"},
+        {R"(//?/C:/x)", R"(//?/C:/x)"},
+        {R"(\\?/C:/x)", R"(\\?/C:/x)"},
+        {"x/y.json", "x/y.json"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const fs::path argument(c.argument);
+        EXPECT_EQ(argumentPath(argument.native()).native(),
+                  kWindows ? fs::path(c.windows).native() : argument.native())
+            << c.argument;
+    }
+}
+
+TEST(WithExtensionInsteadTest, ReadsTheExtensionAsThePlatformDoes) {
+    struct Case {
+        const char* path;
+        const char* windows; // nullptr for nothing
+        const char* posix;
+    };
+    const Case cases[] = {
+        {"Spine.exe", "Spine.com", "Spine.com"},
+        {"dir/Spine.exe", "dir/Spine.com", "dir/Spine.com"},
+        {"SPINE.EXE", "SPINE.com", nullptr},
+        {"Spine.Exe", "Spine.com", nullptr},
+        {"Spine.exe.", "Spine.com", nullptr},
+        {"Spine.exe ", "Spine.com", nullptr},
+        {"dir/spine.exe. .", "dir/spine.com", nullptr},
+        {"Spine.com", nullptr, nullptr},
+        {"Spine.exe.com", nullptr, nullptr},
+        {"Spine.exex", nullptr, nullptr},
+        {"Spine", nullptr, nullptr},
+        {"a.exe/Spine", nullptr, nullptr},
+        {"", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* expected = kWindows ? c.windows : c.posix;
+        EXPECT_EQ(withExtensionInstead(c.path, ".exe", ".com"),
+                  expected ? std::optional<fs::path>(expected) : std::nullopt)
+            << c.path;
+    }
 }
 
 #ifdef _WIN32
@@ -435,6 +519,15 @@ TEST(NormalizePathTest, KeepsTheDevicePrefixes) {
         EXPECT_EQ(normal.native(), c.normal);
         EXPECT_EQ(fs::status(normal).type(), fs::file_type::regular) << normal;
     }
+}
+
+TEST_F(FindInstallationsTest, VerbatimProgramFolder) {
+    // "\\?\" takes the path as written, where "/" separates nothing.
+    dir.write("pf/Spine/Spine.com", "");
+    const fs::path folder = fs::canonical(dir.path() / "pf");
+    const std::vector<fs::path> found = find("\\\\?\\" + folder.string(), std::nullopt);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].native(), L"\\\\?\\" + folder.native() + L"\\Spine\\Spine.com");
 }
 
 TEST(NormalizePathTest, KeepsAPathWhoseFullFormIsNotTheSameFile) {

@@ -90,6 +90,11 @@ class WindowsDetectTest(ToolTestCase):
             ("both, other order", folder("pf86"), folder("pf"), [pf86, pf]),
             ("same folder twice", folder("pf"), folder("pf"), [pf]),
             ("same folder, other spelling", folder("pf"), folder("pf") + "\\", [pf]),
+            ("same folder, other letter case", folder("pf"), folder("PF"), [pf]),
+            # The spelling found first is printed: the full path name keeps
+            # the letter case it is given.
+            ("same folder, other letter case first", folder("PF"), folder("pf"),
+             [self.tmp / "PF/Spine/Spine.com"]),
             ("only the x86 folder", None, folder("pf86"), [pf86]),
             ("folder without Spine", folder("dir"), None, []),
             ("missing folder", folder("missing"), folder("pf86"), [pf86]),

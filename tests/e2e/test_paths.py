@@ -93,6 +93,40 @@ class NetworkAndDevicePathTest(ToolTestCase):
                        stdout=lines(self.unc + "\\Spine\\Spine.com"))
 
 
+@unittest.skipUnless(WINDOWS, "the long-path prefix")
+class VerbatimPathTest(ToolTestCase):
+    """A path that begins with "\\\\?\\" reaches the file system as it is
+    written, where "/" is no separator."""
+
+    def verbatim(self, relative=""):
+        return "\\\\?\\" + tool_path(Path(os.path.realpath(self.tmp)) / relative)
+
+    def test_detect_below_a_verbatim_program_folder(self):
+        self.write("pf/Spine/Spine.com", "")
+        folder = self.verbatim("pf")
+        for name, program_files, program_files_x86 in [("ProgramFiles", folder, None),
+                                                       ("ProgramFiles(x86)", None, folder),
+                                                       ("ending in a separator", folder + "\\",
+                                                        None)]:
+            with self.subTest(name):
+                self.assertRun(run_detect(program_files, program_files_x86),
+                               stdout=lines(folder + "\\Spine\\Spine.com"))
+
+    def test_forward_slashes_in_a_verbatim_argument(self):
+        self.write("x/skeleton.json", '{"bones":[],"spine":"4.2.11"}')
+        self.assertRun(run_tool("inspect-data", self.verbatim("x") + "/skeleton.json"),
+                       stdout=lines("format: json", "status: detected", "version: 4.2.11",
+                                    "message: Spine data version detected."))
+        self.fake_spine("Spine/Spine.com")
+        for argument in [self.verbatim() + "/Spine", self.verbatim("Spine") + "/",
+                         self.verbatim("Spine") + "/Spine.com",
+                         self.verbatim("Spine") + "/Spine.exe"]:
+            with self.subTest(argument=argument):
+                self.assertRun(run_tool("probe", argument, env=SPINE),
+                               stdout=lines("path: " + self.verbatim("Spine/Spine.com"),
+                                            "status: available", "editor: 4.2.35", AVAILABLE))
+
+
 @unittest.skipUnless(WINDOWS, "cmd.exe runs batch files")
 class BatchFileTest(ToolTestCase):
     def test_a_batch_file_is_never_started(self):
@@ -126,6 +160,35 @@ class ArgumentOutsideTheAnsiCodePageTest(ToolTestCase):
         self.assertRun(run_tool("probe", tool_path(spine.parent), env=SPINE),
                        stderr=UNPRINTABLE, code=1)
         self.assertTrue((spine.parent / "started.txt").exists())
+
+
+@unittest.skipUnless(not WINDOWS, "Linux, where a path has at most 4,096 bytes")
+class DeepFolderTest(ToolTestCase):
+    def test_relative_path_below_a_folder_deeper_than_the_limit(self):
+        # The current folder is 22 folders of 200 bytes below the test's
+        # own: Linux resolves no path that long, so its canonical form
+        # cannot be had. The printed path is the current folder joined with
+        # the argument as given, which names the file; starting it needs
+        # that path too, which the system refuses (ENAMETOOLONG).
+        segment = "d" * 200
+        folder = os.open(self.tmp, os.O_RDONLY | os.O_DIRECTORY)
+        for _ in range(22):
+            os.mkdir(segment, dir_fd=folder)
+            inner = os.open(segment, os.O_RDONLY | os.O_DIRECTORY, dir_fd=folder)
+            os.close(folder)
+            folder = inner
+        self.addCleanup(os.close, folder)
+        script = os.open("Spine.sh", os.O_WRONLY | os.O_CREAT, 0o755, dir_fd=folder)
+        os.write(script, b"#!/bin/sh\necho Spine 4.2.35\n")
+        os.close(script)
+        deep = os.fsencode(os.path.realpath(self.tmp)) + b"/" + b"/".join([segment.encode()] * 22)
+        for argument in ["Spine.sh", "../%s/Spine.sh" % segment]:
+            with self.subTest(argument=argument):
+                self.assertRun(run_tool("probe", argument, preexec_fn=lambda: os.fchdir(folder)),
+                               stdout=lines(b"path: " + deep + b"/" + argument.encode(),
+                                            "status: launch-failed",
+                                            "message: posix_spawn failed: 36"),
+                               code=1)
 
 
 @unittest.skipUnless(not WINDOWS, "POSIX file names may hold control characters")

@@ -6,7 +6,10 @@ import os
 import resource
 import shutil
 import signal
+import struct
+import time
 import unittest
+from pathlib import Path
 
 from harness import (BINARY, ToolTestCase, child_text, fake_spine_env, lines, printed_path,
                      process_gone, read_pid, run_command, run_tool, start_tool, tool_path,
@@ -119,13 +122,28 @@ class ProbeStatusTest(ToolTestCase):
                 self.assertEqual(len(result.stdout.decode("utf-8", "replace").splitlines()), 5)
 
     def test_launch_failure(self):
-        # An empty file is no program on either platform.
-        spine = self.write("Spine/Spine.com", "")
+        # No program on either platform: on Windows an image with the DOS
+        # and PE signatures of a program for no machine, natively an empty
+        # file.
+        image = b"MZ" + bytes(58) + struct.pack("<I", 64) + b"PE\0\0" + bytes(260)
+        spine = self.write("Spine/Spine.com", image if WINDOWS else b"")
         message = ("CreateProcessW failed: 193" if WINDOWS  # ERROR_BAD_EXE_FORMAT
                    else "posix_spawn failed: 13")         # EACCES: not executable
         self.assertRun(run_tool("probe", tool_path(spine)),
                        stdout=lines(b"path: " + printed_path(spine),
                                            "status: launch-failed", "message: " + message),
+                       code=1)
+
+    def test_child_cannot_write_to_the_tools_own_outputs(self):
+        # A hostile child writes a report line to every handle it holds
+        # beside its own standard ones; the tool's outputs are none of them.
+        spine = self.fake_spine()
+        result = run_tool("probe", tool_path(spine.parent),
+                          env=fake_spine_env("write-inherited=status: available\\r\\n",
+                                             "out=Spine 4.2.35\\n", "exit=1"))
+        self.assertRun(result, stdout=lines(b"path: " + printed_path(spine),
+                                            "status: launch-failed", "editor: 4.2.35",
+                                            FAILURE_CODE),
                        code=1)
 
     def test_long_line_without_break(self):
@@ -138,6 +156,108 @@ class ProbeStatusTest(ToolTestCase):
         self.assertEqual(report[2], b"editor: 4.2.35")
         # The output is kept to its first MiB; the edition is the rest of it.
         self.assertEqual(len(report[3]), len(b"edition: ") + (1 << 20) - len(b"Spine 4.2.35 "))
+
+
+NOT_WINDOWS_PROGRAM = "message: The file is not a Windows program."
+FOLDER_TOO_LONG = ("message: The working folder is too long: Windows starts a program only in "
+                   "a folder of at most 258 characters.")
+
+
+@unittest.skipUnless(WINDOWS, "what Windows starts, and where")
+class WindowsStartTest(ToolTestCase):
+    def test_only_a_windows_program_is_started(self):
+        # Wine would run a Unix program itself, outside the job, and leave
+        # it running; Windows would start none of these either.
+        started = self.tmp / "started.pid"
+        script = ("#!/bin/sh\necho $$ > '%s'\necho Spine 4.2.35\n"
+                  "exec sleep 300 </dev/null >/dev/null 2>&1\n" % started)
+        cases = [("a Unix script", script), ("an empty file", ""),
+                 ("text", "Spine 4.2.35\r\n"), ("one byte", "M"), ("the other order", "ZM\0\0")]
+        for name, content in cases:
+            with self.subTest(name):
+                spine = self.write(name + "/Spine.com", content)
+                spine.chmod(0o755)
+                result = run_tool("probe", tool_path(spine.parent))
+                pid = read_pid(started, patience=1) if started.exists() else None
+                if pid is not None:
+                    os.kill(pid, signal.SIGKILL)
+                    started.unlink()
+                self.assertRun(result, stdout=lines(b"path: " + printed_path(spine),
+                                                    "status: launch-failed", NOT_WINDOWS_PROGRAM),
+                               code=1)
+                self.assertIsNone(pid)
+
+    def folder_of_length(self, length):
+        """A folder below the test's own whose Windows path has `length`
+        characters."""
+        folder = Path(os.path.realpath(self.tmp))
+        left = length - len(tool_path(folder))
+        while left > 0:
+            size = min(200, left - 1)
+            if left - 1 - size == 1:  # a separator alone cannot end the path
+                size -= 1
+            folder /= "d" * size
+            left -= size + 1
+        self.assertEqual(len(tool_path(folder)), length)
+        return folder
+
+    def test_folder_too_long_to_work_in(self):
+        # Windows keeps a working folder with a backslash at its end in
+        # 260 characters with the terminating null; Wine's CreateProcessW
+        # overruns its memory on a longer one.
+        for length in [259, 260, 385, 1100]:
+            with self.subTest(length=length):
+                spine = self.fake_spine(self.folder_of_length(length) / "Spine.com")
+                marker = spine.parent / "started.txt"
+                result = run_tool("probe", tool_path(spine.parent),
+                                  env=fake_spine_env("pid=" + tool_path(marker),
+                                                     "out=Spine 4.2.35", "exit=0"))
+                self.assertRun(result, stdout=lines(b"path: " + printed_path(spine),
+                                                    "status: launch-failed", FOLDER_TOO_LONG),
+                               code=1)
+                self.assertFalse(marker.exists())
+
+
+def wine_processes(windows_path):
+    """The Linux ids of the running processes Wine started from this
+    program (their command line begins with its Windows path)."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        try:
+            command = (entry / "cmdline").read_bytes()
+            state = (entry / "stat").read_text().rpartition(")")[2].split()[0]
+        except (OSError, ValueError, IndexError):
+            continue
+        if command.startswith(windows_path.encode()) and state != "Z":
+            found.append(int(entry.name))
+    return found
+
+
+@unittest.skipUnless(WINDOWS, "Ctrl-C as Wine delivers it")
+class WindowsInterruptTest(ToolTestCase):
+    def test_ctrl_c_ends_the_child_tree_and_the_tool(self):
+        # Wine turns SIGINT into CTRL_C_EVENT. The tool ends the job, and
+        # with it the child and its grandchild, then itself with
+        # STATUS_CONTROL_C_EXIT (0xC000013A), of which a Linux caller of
+        # wine sees the low byte: 58.
+        spine = self.fake_spine()
+        self.addCleanup(lambda: [os.kill(pid, signal.SIGKILL)
+                                 for pid in wine_processes(tool_path(spine))])
+        grandchild = self.tmp / "grandchild.pid"
+        env = fake_spine_env("grandchild=60000," + tool_path(grandchild), "out=Spine 4.2.35\\n",
+                             "sleep=60000")
+        tool = start_tool("probe", tool_path(spine.parent), "60000", env=env)
+        self.addCleanup(lambda: tool.poll() is None and tool.kill())
+        self.assertIsNotNone(read_pid(grandchild))
+        self.assertEqual(len(wine_processes(tool_path(spine))), 2)
+        tool.send_signal(signal.SIGINT)
+        stdout, stderr = tool.communicate(timeout=60)
+        self.assertEqual((tool.returncode, stdout, stderr), (58, b"", b""))
+        for _ in range(1000):
+            if not wine_processes(tool_path(spine)):
+                break
+            time.sleep(0.01)
+        self.assertEqual(wine_processes(tool_path(spine)), [])
 
 
 class ProbeResolutionTest(ToolTestCase):
@@ -161,6 +281,35 @@ class ProbeResolutionTest(ToolTestCase):
                                stdout=lines(b"path: " + printed_path(resolved),
                                                    "status: available", "editor: 4.2.35",
                                                    AVAILABLE))
+
+    def test_names_windows_reads_as_spine_exe(self):
+        # Windows reads all of these as Spine.exe, which gives way to the
+        # Spine.com beside it; a Linux file system tells them apart, and each
+        # runs as itself there.
+        names = ["SPINE.EXE", "Spine.Exe", "Spine.exe.", "Spine.exe ", "spine.exe. ."]
+        self.fake_spine("Spine/Spine.com")
+        self.fake_spine("Spine/Spine.exe")
+        if not WINDOWS:
+            for name in names:
+                self.fake_spine("Spine/" + name)
+        folder = self.tmp / "Spine"
+        started = self.tmp / "started.txt"
+        env = fake_spine_env("self=" + tool_path(started), "out=Spine 4.2.35", "exit=0")
+        for name in names:
+            with self.subTest(name=name):
+                result = run_tool("probe", tool_path(folder) + ("\\" if WINDOWS else "/") + name,
+                                  env=env)
+                if WINDOWS:
+                    printed = printed_path(folder) + b"\\" + name.split(".")[0].encode() + b".com"
+                    runs = "spine.com"
+                else:
+                    printed = printed_path(folder / name)
+                    runs = name.lower()
+                self.assertRun(result, stdout=lines(b"path: " + printed, "status: available",
+                                                    "editor: 4.2.35", AVAILABLE))
+                self.assertTrue(started.read_text(encoding="utf-8").rstrip("\n").lower()
+                                .endswith(runs))
+                started.unlink()
 
     @unittest.skipUnless(not WINDOWS, "the Linux table")
     def test_linux_launcher_scripts(self):

@@ -127,4 +127,14 @@ std::string environmentValue(const char* name) {
     return value ? value : "";
 }
 
+int writeToInherited(std::string_view bytes) {
+    int written = 0;
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 && write(fd, bytes.data(), bytes.size()) > 0) {
+            ++written;
+        }
+    }
+    return written;
+}
+
 } // namespace child

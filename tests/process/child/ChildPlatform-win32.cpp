@@ -6,6 +6,10 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 namespace child {
 
 void writeRaw(int stream, std::string_view bytes) {
@@ -111,6 +115,26 @@ std::string environmentValue(const char* name) {
     const DWORD length = GetEnvironmentVariableW(wide.c_str(), buffer, 32768);
     return length == 0 || length >= 32768 ? std::string()
                                           : hbk::utf8FromWide(std::wstring_view(buffer, length));
+}
+
+int writeToInherited(std::string_view bytes) {
+    // Inherited handles keep their values, which are multiples of 4.
+    const HANDLE own[] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                          GetStdHandle(STD_ERROR_HANDLE)};
+    int written = 0;
+    for (std::uintptr_t value = 4; value < 65536; value += 4) {
+        const auto handle = reinterpret_cast<HANDLE>(value);
+        if (std::find(std::begin(own), std::end(own), handle) != std::end(own) ||
+            GetFileType(handle) == FILE_TYPE_UNKNOWN) {
+            continue;
+        }
+        DWORD got = 0;
+        if (WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+            got > 0) {
+            ++written;
+        }
+    }
+    return written;
 }
 
 } // namespace child

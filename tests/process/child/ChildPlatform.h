@@ -34,5 +34,9 @@ std::string commandLine();
 // splitting gives them (UTF-8).
 std::vector<std::string> arguments(int argc, char** argv);
 std::string environmentValue(const char* name);
+// Writes the bytes to every handle (Windows) or descriptor (POSIX) this
+// process holds beside its standard three that takes them, as a hostile
+// child would aim at its parent's outputs; returns how many took them.
+int writeToInherited(std::string_view bytes);
 
 } // namespace child

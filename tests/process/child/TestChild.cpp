@@ -24,6 +24,8 @@
 //   close-outputs       close stdout and stderr and go on
 //   cwd / cmdline       print the current directory / the raw command line
 //   env=NAME            print the value of a variable
+//   write-inherited=TEXT  write TEXT to every handle or descriptor held
+//                       beside the standard three (a hostile child)
 //   args                print each further argument as <arg>, then end
 // Without operations it prints its command line.
 #include "ChildPlatform.h"
@@ -148,6 +150,8 @@ bool perform(const std::string& op, const std::vector<std::string>& rest) {
         child::writeRaw(1, child::commandLine());
     } else if (name == "env") {
         child::writeRaw(1, child::environmentValue(value.c_str()) + "\n");
+    } else if (name == "write-inherited") {
+        child::writeToInherited(unescape(value));
     } else if (name == "args") {
         for (const std::string& argument : rest) {
             child::writeRaw(1, "<" + argument + ">\n");

@@ -20,8 +20,9 @@ public:
 
     // A folder gives the first of the platform's executable names inside it
     // that is a regular file (on Windows "Spine.com"); a path whose
-    // extension is exactly ".exe" gives way to its ".com" sibling when that
-    // is a regular file; the result must be a regular file. Normalised.
+    // extension the file system reads as ".exe" (withExtensionInstead)
+    // gives way to its ".com" sibling when that is a regular file; the
+    // result must be a regular file. Normalised.
     std::optional<std::filesystem::path>
     resolveExecutable(const std::filesystem::path& supplied) const;
 };

@@ -55,6 +55,8 @@ inline constexpr std::int64_t kLongestTimeout = 0xFFFFFFFE;
 //
 // - The child's standard input is empty (/dev/null, NUL), never the
 //   caller's, which may be a list a loop is reading.
+// - Windows: the child inherits that input and the output channel, and no
+//   other handle of the caller (its own standard output among them).
 // - Every setup call is checked. When one fails nothing runs: started is
 //   false, exitCode -1, output empty, and errorMessage names the call as
 //   "<call> failed: <code>" ("posix_spawnattr_setpgroup failed: 22",
@@ -85,9 +87,19 @@ inline constexpr std::int64_t kLongestTimeout = 0xFFFFFFFE;
 //   be killed sets leftBehind. Elsewhere on POSIX such a process escapes
 //   the run.
 // - Windows: the job object kills the child and everything it started when
-//   the caller ends, however it ends. A batch file (.bat, .cmd) is never
-//   started, as cmd.exe would reinterpret its command line: errorMessage
-//   says so and nothing runs.
+//   the caller ends, however it ends. Refused before anything is created,
+//   with errorMessage saying why: a batch file (.bat, .cmd), as cmd.exe
+//   would reinterpret its command line; a working folder longer than
+//   Windows keeps (258 characters and its trailing backslash); and a file
+//   that does not begin with "MZ", as every Windows program does (Wine
+//   would run a Linux program itself, outside the job). The file is kept
+//   open, shared for reading only, from that look until CreateProcessW has
+//   opened it, so it cannot be replaced in between; one that cannot be
+//   opened is left to CreateProcessW, whose error is reported.
+// - Windows, while the child runs: Ctrl-C or Ctrl-Break (which Wine makes of
+//   SIGINT) kills the job, and the child while it is not yet in the job,
+//   and ends the caller at once with STATUS_CONTROL_C_EXIT, the status
+//   Windows' own handler gives (Wine's gives 0).
 class IProcessRunner {
 public:
     virtual ~IProcessRunner() = default;
