@@ -18,11 +18,6 @@ fs::path normalizePath(const fs::path& path) {
     return error ? path : canonical;
 }
 
-bool isSameFile(const fs::path& first, const fs::path& second) {
-    std::error_code error;
-    return fs::equivalent(first, second, error) && !error;
-}
-
 bool isAbsolutePath(const fs::path& path) {
     return path.is_absolute();
 }

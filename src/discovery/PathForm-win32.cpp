@@ -4,7 +4,7 @@
 // which names a different file. Windows itself forms the full path here,
 // and a form that does not name the same file is not used.
 #include "discovery/PathForm.h"
-#include "support/UniqueHandle.h"
+#include "support/FileIdentity.h"
 #include "support/WindowsNames.h"
 
 #include <windows.h>
@@ -36,18 +36,6 @@ std::optional<std::wstring> fullPathName(const std::wstring& path) {
     }
 }
 
-// The volume and the file index, which tell files apart whatever the path.
-std::optional<BY_HANDLE_FILE_INFORMATION> fileIdentity(const std::wstring& path) {
-    const UniqueHandle file(CreateFileW(
-        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!file || !GetFileInformationByHandle(file.get(), &info)) {
-        return std::nullopt;
-    }
-    return info;
-}
-
 bool isSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
 }
@@ -60,13 +48,6 @@ fs::path normalizePath(const fs::path& path) {
         return path;
     }
     return {*full};
-}
-
-bool isSameFile(const fs::path& first, const fs::path& second) {
-    const std::optional<BY_HANDLE_FILE_INFORMATION> a = fileIdentity(first.native());
-    const std::optional<BY_HANDLE_FILE_INFORMATION> b = fileIdentity(second.native());
-    return a && b && a->dwVolumeSerialNumber == b->dwVolumeSerialNumber &&
-           a->nFileIndexHigh == b->nFileIndexHigh && a->nFileIndexLow == b->nFileIndexLow;
 }
 
 bool isAbsolutePath(const fs::path& path) {

@@ -1,6 +1,7 @@
 #include "discovery/SpineLocator.h"
 
 #include "discovery/PathForm.h"
+#include "support/FileIdentity.h"
 
 #include <algorithm>
 #include <optional>

@@ -15,12 +15,6 @@ namespace hbk {
 // the same file. Only for paths just found to name a regular file.
 std::filesystem::path normalizePath(const std::filesystem::path& path);
 
-// Whether both paths name one existing file, however they are spelled: the
-// same device and inode on POSIX, the same volume serial number and file
-// index on Windows (where letter case, short names and links make many
-// spellings of one file). False when either cannot be read.
-bool isSameFile(const std::filesystem::path& first, const std::filesystem::path& second);
-
 // Whether the path names the same place whatever the current folder (and on
 // Windows whatever the current drive).
 bool isAbsolutePath(const std::filesystem::path& path);

@@ -19,4 +19,9 @@ struct FileIdentity {
 // when it cannot be read.
 std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);
 
+// Whether both paths name one existing file, however they are spelled (on
+// Windows letter case, short names and links make many spellings of one
+// file). False when either cannot be read.
+bool isSameFile(const std::filesystem::path& first, const std::filesystem::path& second);
+
 } // namespace hbk
