@@ -61,15 +61,29 @@ std::optional<CommandLine> parseCommandLine(std::span<const NativeArgument> word
                 return std::nullopt;
             }
             line.options.emplace_back(option->name, NativeArgument());
-        } else if (equals != NativeArgument::npos) {
-            line.options.emplace_back(option->name, word.substr(equals + 1));
+            continue;
+        }
+        NativeArgument value;
+        if (equals != NativeArgument::npos) {
+            value = word.substr(equals + 1);
         } else if (i + 1 < words.size()) {
-            line.options.emplace_back(option->name, words[++i]);
+            value = words[++i];
         } else {
             return std::nullopt;
         }
+        if (!option->choices.empty() &&
+            std::none_of(option->choices.begin(), option->choices.end(),
+                         [&](std::string_view choice) { return equalsAscii(value, choice); })) {
+            return std::nullopt;
+        }
+        line.options.emplace_back(option->name, std::move(value));
     }
     return line;
+}
+
+bool jsonRequested(const CommandLine& line) {
+    const std::optional<NativeArgument> format = line.value("--format");
+    return format && equalsAscii(*format, "json");
 }
 
 std::string asciiText(const NativeArgument& argument) {

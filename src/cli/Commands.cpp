@@ -11,19 +11,30 @@ namespace hbk {
 
 namespace {
 
+constexpr std::string_view kFormats[] = {"text", "json"};
+constexpr OptionSpec kFormat{"--format", "text|json", "the reports as text (the default) or JSON",
+                             kFormats};
+constexpr OptionSpec kReportOptions[] = {kFormat};
 constexpr OptionSpec kInspectDataOptions[] = {
     {"--runtime", "X.Y",
      "the Spine runtime the project ships: only data of its major.minor is supported"},
+    kFormat,
 };
 
 constexpr Command kCommands[] = {
-    {"detect", Command::Kind::Command, "", {}, 0, runDetect},
-    {"probe", Command::Kind::Command, "<Spine.app|executable> [timeout-ms]", {}, 1, runProbe},
-    {"inspect-data", Command::Kind::Command, "<skeleton.json|skeleton.skel>", kInspectDataOptions,
-     1, runInspectData},
-    {"--version", Command::Kind::Word, "", {}, 0, runVersion},
-    {"--help", Command::Kind::Word, "", {}, 0, runHelp},
-    {"-h", Command::Kind::Word, "", {}, 0, runHelp},
+    {"detect", Command::Kind::Command, "", "",
+     "lists the Spine executables installed in the places below", kReportOptions, 0, runDetect},
+    {"probe", Command::Kind::Command, "<Spine.app|executable> [timeout-ms]",
+     "<Spine.app|executable> [timeout-ms]",
+     "runs Spine with --version, 10000 ms at most, and reports what it printed", kReportOptions, 1,
+     runProbe},
+    {"inspect-data", Command::Kind::Command, "<skeleton.json|skeleton.skel>", "<path>...",
+     "reports which Spine version wrote each file, or each .json, .skel or .skel.bytes file "
+     "below a folder",
+     kInspectDataOptions, 1, runInspectData},
+    {"--version", Command::Kind::Word, "", "", "the tool's version", {}, 0, runVersion},
+    {"--help", Command::Kind::Word, "", "", "this help", {}, 0, runHelp},
+    {"-h", Command::Kind::Word, "", "", "this help", {}, 0, runHelp},
 };
 
 // Exact, case-sensitive: no prefix, abbreviation or other letter case.

@@ -1,11 +1,13 @@
 #include "CommandHandlers.h"
 #include "cli/Usage.h"
 
+#include <iostream>
+
 namespace hbk {
 
 // Further arguments are ignored.
 int runHelp(const CommandLine& /*line*/) {
-    printUsage();
+    std::cout << helpText();
     return 0;
 }
 

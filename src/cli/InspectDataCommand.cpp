@@ -11,8 +11,9 @@
 
 namespace hbk {
 
-// One path that is no folder gives the one report, as it always has; any
-// other line gives a stanza per report and a summary.
+// One path that is no folder gives the one report, as it always has (as
+// JSON, an array of one); any other line gives a report for each file as
+// it is made, and a summary.
 int runInspectData(const CommandLine& line) {
     SupportedVersions versions;
     if (const std::optional<NativeArgument> runtime = line.value("--runtime")) {
@@ -30,11 +31,19 @@ int runInspectData(const CommandLine& line) {
         const std::filesystem::path path = argumentPath(line.arguments[0]);
         if (!std::filesystem::is_directory(path, ignored)) {
             const DataReport report = inspector.inspect(path);
-            printDataReport(report);
+            if (jsonRequested(line)) {
+                JsonReports json;
+                json.write(path, report);
+                json.finish();
+            } else {
+                printDataReport(report);
+            }
             return report.status == DataStatus::Detected ? 0 : 1;
         }
     }
-    InspectionRun run(inspector);
+    TextStanzas text;
+    JsonReports json;
+    InspectionRun run(inspector, jsonRequested(line) ? static_cast<DataReportWriter&>(json) : text);
     for (const NativeArgument& argument : line.arguments) {
         run.inspectArgument(argumentPath(argument));
     }

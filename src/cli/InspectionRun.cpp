@@ -66,23 +66,18 @@ void InspectionRun::report(const std::filesystem::path& path, const DataReport& 
     if (status < byStatus_.size()) {
         ++byStatus_[status];
     }
-    std::string stanza;
-    try {
-        stanza = "file: " + textFromPath(path) + '\n' + formatDataReport(report);
-    } catch (const PathTextError&) {
-        // A path the code page cannot carry, or one that would break the
-        // report's lines: the report is left out, and said so, rather than
-        // the whole run stopping.
+    if (!writer_.write(path, report)) {
+        // A path that cannot be printed leaves its report out, and says so,
+        // rather than the whole run stopping.
         ++leftOut_;
         const std::string folder = printableFolderOf(path);
         std::cerr << "A report is left out: a path " << (folder.empty() ? "" : "in " + folder + " ")
                   << "cannot be printed here; --format json prints every path.\n";
-        return;
     }
-    std::cout << (printed_++ == 0 ? "" : "\n") << stanza;
 }
 
-int InspectionRun::finish() const {
+int InspectionRun::finish() {
+    writer_.finish();
     std::string summary = reports_ == 0
                               ? "Summary: no skeleton data found (0 reports)"
                               : "Summary: " + plural(reports_, "report", "reports") + " (";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataReportWriter.h"
 #include "data/DataReport.h"
 #include "data/SkeletonDataInspector.h"
 #include "data/SkeletonTree.h"
@@ -10,13 +11,13 @@
 
 namespace hbk {
 
-// inspect-data over many paths: each report is printed as a stanza as soon
-// as it is made ("file: <path>", then the report's lines, stanzas apart by
-// an empty line), and counted for the summary and the exit code.
+// inspect-data over many paths: each report is written as soon as it is
+// made, and counted for the summary and the exit code.
 class InspectionRun final : public TreeVisitor {
 public:
-    explicit InspectionRun(const SkeletonDataInspector& inspector)
-        : inspector_(inspector) {}
+    InspectionRun(const SkeletonDataInspector& inspector, DataReportWriter& writer)
+        : inspector_(inspector)
+        , writer_(writer) {}
 
     // A path given on the command line: a folder is walked, anything else
     // inspected whatever its name.
@@ -26,17 +27,18 @@ public:
     void notAFile(const std::filesystem::path& path) override;
     void unreadableFolder(const std::filesystem::path& path) override;
 
-    // Writes the summary line to standard error and returns the exit code:
-    // 0 when there was a report and every report was printed and detected.
-    int finish() const;
+    // Ends what the writer writes, writes the summary line to standard
+    // error and returns the exit code: 0 when there was a report and every
+    // report was written and detected.
+    int finish();
 
 private:
     void report(const std::filesystem::path& path, const DataReport& report);
 
     const SkeletonDataInspector& inspector_;
+    DataReportWriter& writer_;
     std::array<std::size_t, 4> byStatus_{};
     std::size_t reports_ = 0;
-    std::size_t printed_ = 0;
     std::size_t leftOut_ = 0;
     std::size_t notSkeletons_ = 0;
 };

@@ -1,4 +1,5 @@
 #include "CommandHandlers.h"
+#include "cli/JsonReports.h"
 #include "cli/Reports.h"
 #include "cli/Timeout.h"
 #include "discovery/PathForm.h"
@@ -54,7 +55,11 @@ int runProbe(const CommandLine& line) {
     const SpineCliProbe probe(*runner);
     ProbeReport report = probe.probe(*executable, timeout);
     report.path = printedPath(report.path);
-    printProbeReport(report);
+    if (jsonRequested(line)) {
+        std::cout << jsonText(probeJson(report), 2) << '\n';
+    } else {
+        printProbeReport(report);
+    }
     return report.status == ProbeStatus::Available ? 0 : 1;
 }
 

@@ -60,6 +60,36 @@ std::string toString(DataStatus status) {
     return "unknown";
 }
 
+std::string_view meaningOf(ProbeStatus status) {
+    switch (status) {
+    case ProbeStatus::Available:
+        return "a version was recognised, and Spine ended in time with exit code 0";
+    case ProbeStatus::ObservedButTimedOut:
+        return "a version was recognised, but Spine hit the time limit";
+    case ProbeStatus::PathMissing:
+        return "the executable was gone when the probe looked again";
+    case ProbeStatus::LaunchFailed:
+        return "Spine did not start, ended with another exit code, or left processes running";
+    case ProbeStatus::UnrecognizedOutput:
+        return "nothing Spine printed was recognised, or it was stopped before a version";
+    }
+    return {};
+}
+
+std::string_view meaningOf(DataStatus status) {
+    switch (status) {
+    case DataStatus::Detected:
+        return "the version is supported (by the runtime given with --runtime)";
+    case DataStatus::FileMissing:
+        return "the file, or a folder, could not be read";
+    case DataStatus::InvalidData:
+        return "no skeleton data, or no valid version in it";
+    case DataStatus::UnsupportedVersion:
+        return "the version is not supported";
+    }
+    return {};
+}
+
 std::string formatProbeReport(const ProbeReport& report) {
     std::string out;
     appendLine(out, "path", textFromPath(report.path));

@@ -42,6 +42,7 @@ ProbeReport SpineOutputClassifier::classify(const std::filesystem::path& executa
                                             const ProcessResult& result) const {
     ProbeReport report;
     report.path = executable;
+    report.started = result.started;
     report.timedOut = result.timedOut;
     report.exitCode = result.exitCode;
     report.output = result.output;

@@ -24,4 +24,8 @@ std::string textFromPath(const std::filesystem::path& path) {
     return text;
 }
 
+std::string utf8FromPath(const std::filesystem::path& path) {
+    return path.native();
+}
+
 } // namespace hbk

@@ -70,4 +70,8 @@ std::string textFromPath(const std::filesystem::path& path) {
     return text;
 }
 
+std::string utf8FromPath(const std::filesystem::path& path) {
+    return utf8FromWide(path.native());
+}
+
 } // namespace hbk

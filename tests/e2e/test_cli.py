@@ -74,20 +74,32 @@ class UsageTest(ToolTestCase):
                 self.assertRun(run_tool(*args), stdout=USAGE, code=2)
 
 
-    def test_version_and_help(self):
-        cases = [
-            (["--version"], lines("halbrook-cli " + VERSION)),
-            (["--version", "extra"], lines("halbrook-cli " + VERSION)),
-            (["--help"], USAGE),
-            (["-h"], USAGE),
-            (["-h", "detect"], USAGE),
-            (["detect", "--help"], USAGE),
-            (["inspect-data", "x.json", "-h"], USAGE),
-            (["probe", "--help", "Spine"], USAGE),
-        ]
-        for args, stdout in cases:
+    def test_version(self):
+        for args in [["--version"], ["--version", "extra"]]:
             with self.subTest(args=args):
-                self.assertRun(run_tool(*args), stdout=stdout, code=0)
+                self.assertRun(run_tool(*args), stdout=lines("halbrook-cli " + VERSION), code=0)
+
+    def test_help_explains_commands_statuses_exit_codes_and_places(self):
+        help_text = run_tool("--help")
+        self.assertEqual(help_text.code, 0)
+        self.assertEqual(help_text.stderr, b"")
+        text = help_text.stdout.decode().replace("\r\n", "\n")
+        self.assertLessEqual(len(text.splitlines()), 40)
+        for word in ["detect", "<Spine.app|executable> [timeout-ms]", "inspect-data", "<path>...",
+                     "--version", "--help, -h", "--format text|json", "--runtime X.Y",
+                     "available", "observed-but-timed-out", "launch-failed",
+                     "unrecognized-output", "path-missing", "detected", "file-missing",
+                     "invalid-data", "unsupported-version", "Exit codes: 0", "2 a usage error"]:
+            self.assertIn(word, text)
+        places = (["%ProgramFiles%\\Spine\\Spine.com", "%ProgramFiles(x86)%\\Spine\\Spine.com"]
+                  if WINDOWS else ["$HOME/Spine/Spine.sh", "/mnt/c/Program Files/Spine/Spine.com"])
+        for place in places:
+            self.assertIn("\n  " + place + "\n", text)
+        # Every way to ask gives the same help.
+        for args in [["-h"], ["-h", "detect"], ["detect", "--help"], ["inspect-data", "x.json", "-h"],
+                     ["probe", "--help", "Spine"], ["inspect-data", "--runtime", "4", "-h"]]:
+            with self.subTest(args=args):
+                self.assertRun(run_tool(*args), stdout=help_text.stdout, code=0)
 
 
 class InspectDataTest(ToolTestCase):

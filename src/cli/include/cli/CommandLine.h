@@ -22,6 +22,8 @@ struct OptionSpec {
     // no value.
     std::string_view value;
     std::string_view help;
+    // The values it takes; empty for any.
+    std::span<const std::string_view> choices = {};
 };
 
 // A command's words after the command word, sorted out. Options are the
@@ -39,9 +41,13 @@ struct CommandLine {
 };
 
 // Nothing when a word names an option the command does not take, or an
-// option lacks its value: a usage error.
+// option lacks its value or has one it does not take: a usage error.
 std::optional<CommandLine> parseCommandLine(std::span<const NativeArgument> words,
                                             std::span<const OptionSpec> options);
+
+// Whether the reports are asked for as JSON (--format json) rather than
+// as text.
+bool jsonRequested(const CommandLine& line);
 
 // The narrow text of an argument that only ASCII parsers read (a time
 // limit, a version): ASCII as it is, anything else a byte that none of

@@ -23,8 +23,13 @@ struct Command {
 
     std::string_view name;
     Kind kind;
-    // What follows the name in the usage text; empty for none.
+    // What follows the name in the usage text; empty for none. The usage
+    // text has not changed since the tool's first version, as scripts may
+    // hold it: the help gives the arguments as they are now.
     std::string_view usage;
+    // The arguments and what the command does, for the help.
+    std::string_view arguments;
+    std::string_view summary;
     std::span<const OptionSpec> options;
     // Fewer arguments are a usage error.
     std::size_t requiredArguments;

@@ -4,6 +4,7 @@
 #include "probe/ProbeReport.h"
 
 #include <string>
+#include <string_view>
 
 namespace hbk {
 
@@ -11,6 +12,10 @@ namespace hbk {
 std::string toString(ProbeStatus status);
 std::string toString(DataFormat format);
 std::string toString(DataStatus status);
+
+// What each status means, one line, for the help.
+std::string_view meaningOf(ProbeStatus status);
+std::string_view meaningOf(DataStatus status);
 
 // The report lines, each "key: value\n". The probe report's path goes
 // through textFromPath and so can throw PathTextError.

@@ -18,14 +18,16 @@ enum class ProbeStatus : std::int32_t {
     UnrecognizedOutput = 4,
 };
 
-// What probing one Spine executable found. timedOut, exitCode and output
-// come from the run and are not printed.
+// What probing one Spine executable found. started, timedOut, exitCode and
+// output come from the run; the text report does not print them.
 struct ProbeReport {
     std::filesystem::path path;
     ProbeStatus status = ProbeStatus::UnrecognizedOutput;
     std::optional<Version> launcherVersion;
     std::optional<Version> editorVersion;
     std::string edition;
+    // Whether a process ran at all; exitCode means nothing when not.
+    bool started = false;
     bool timedOut = false;
     std::int32_t exitCode = -1;
     std::string output;

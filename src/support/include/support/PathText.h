@@ -23,6 +23,12 @@ public:
 // U+2029) is refused on every platform.
 std::string textFromPath(const std::filesystem::path& path);
 
+// A path as UTF-8, whatever it holds: the bytes as they are on POSIX (a
+// reader of UTF-8 replaces what is not), UTF-16 converted on Windows, an
+// unpaired surrogate becoming U+FFFD. Never fails, so every path can be
+// written in a form such as JSON.
+std::string utf8FromPath(const std::filesystem::path& path);
+
 // The value of an environment variable as a path, read in the platform's own
 // encoding (UTF-16 on Windows, so that no code page stands in the way);
 // nothing when the variable is not set.

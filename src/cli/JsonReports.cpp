@@ -1,0 +1,58 @@
+#include "cli/JsonReports.h"
+
+#include "cli/Reports.h"
+#include "support/PathText.h"
+
+namespace hbk {
+
+namespace {
+
+nlohmann::ordered_json versionJson(const std::optional<Version>& version) {
+    return version ? nlohmann::ordered_json(version->toString()) : nlohmann::ordered_json(nullptr);
+}
+
+} // namespace
+
+nlohmann::ordered_json pathJson(const std::filesystem::path& path) {
+    return utf8FromPath(path);
+}
+
+nlohmann::ordered_json probeJson(const ProbeReport& report) {
+    return {
+        {"path", pathJson(report.path)},
+        {"status", toString(report.status)},
+        {"message", report.message},
+        {"launcher", versionJson(report.launcherVersion)},
+        {"editor", versionJson(report.editorVersion)},
+        {"edition", report.edition.empty() ? nlohmann::ordered_json(nullptr)
+                                           : nlohmann::ordered_json(report.edition)},
+        {"exitCode", report.started ? nlohmann::ordered_json(report.exitCode)
+                                    : nlohmann::ordered_json(nullptr)},
+        {"timedOut", report.timedOut},
+    };
+}
+
+nlohmann::ordered_json dataJson(const std::filesystem::path& file, const DataReport& report) {
+    return {
+        {"file", pathJson(file)},
+        {"format", toString(report.format)},
+        {"status", toString(report.status)},
+        {"version", versionJson(report.version)},
+        {"message", report.message},
+    };
+}
+
+std::string jsonText(const nlohmann::ordered_json& value, int indent) {
+    return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void JsonArrayWriter::add(const nlohmann::ordered_json& element) {
+    out_ << (empty_ ? "[\n  " : ",\n  ") << jsonText(element);
+    empty_ = false;
+}
+
+void JsonArrayWriter::finish() {
+    out_ << (empty_ ? "[]\n" : "\n]\n");
+}
+
+} // namespace hbk

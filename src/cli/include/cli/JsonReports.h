@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/DataReport.h"
+#include "probe/ProbeReport.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+namespace hbk {
+
+// The reports as JSON values, with the keys (in the same order) and status
+// names of the text reports; versions are strings in their text form, and
+// what is absent is null. Paths and text are UTF-8 on every platform.
+nlohmann::ordered_json probeJson(const ProbeReport& report);
+nlohmann::ordered_json dataJson(const std::filesystem::path& file, const DataReport& report);
+nlohmann::ordered_json pathJson(const std::filesystem::path& path);
+
+// The text of a JSON value: text that is not UTF-8 (an edition from Spine's
+// output, a POSIX file name) never makes invalid JSON and is never dropped,
+// as each invalid byte becomes U+FFFD; control characters are escaped.
+std::string jsonText(const nlohmann::ordered_json& value, int indent = -1);
+
+// A JSON array written to a stream element by element, one a line, as they
+// are made: a long list is never held whole. "[]" when there is none.
+class JsonArrayWriter {
+public:
+    explicit JsonArrayWriter(std::ostream& out)
+        : out_(out) {}
+
+    void add(const nlohmann::ordered_json& element);
+    // Closes the array and ends the line.
+    void finish();
+
+private:
+    std::ostream& out_;
+    bool empty_ = true;
+};
+
+} // namespace hbk
