@@ -1,3 +1,4 @@
+#include "FileSource.h"
 #include "data/DataFile.h"
 #include "support/UniqueFd.h"
 
@@ -12,26 +13,17 @@ namespace hbk {
 
 namespace {
 
-class FileSource final : public ByteSource {
-public:
-    explicit FileSource(UniqueFd fd)
-        : fd_(std::move(fd)) {}
-
-    std::size_t read(char* buffer, std::size_t size) override {
-        for (;;) {
-            const ssize_t got = ::read(fd_.get(), buffer, size);
-            if (got >= 0) {
-                return static_cast<std::size_t>(got);
-            }
-            if (errno != EINTR) {
-                return 0; // a file that fails to read has ended
-            }
+std::size_t readSome(int fd, char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            return 0; // a file that fails to read has ended
         }
     }
-
-private:
-    UniqueFd fd_;
-};
+}
 
 bool readable(mode_t mode, DataFileKind kind) {
     return S_ISREG(mode) || (kind == DataFileKind::Named && S_ISFIFO(mode));
@@ -59,7 +51,7 @@ std::unique_ptr<ByteSource> openDataFile(const std::filesystem::path& file, Data
     if (!opened || fstat(opened.get(), &after) != 0 || !readable(after.st_mode, kind)) {
         return nullptr;
     }
-    return std::make_unique<FileSource>(std::move(opened));
+    return std::make_unique<FileSource<UniqueFd, readSome>>(std::move(opened));
 }
 
 } // namespace hbk

@@ -1,3 +1,4 @@
+#include "FileSource.h"
 #include "data/DataFile.h"
 #include "support/UniqueHandle.h"
 
@@ -10,24 +11,12 @@ namespace hbk {
 
 namespace {
 
-class FileSource final : public ByteSource {
-public:
-    explicit FileSource(UniqueHandle file)
-        : file_(std::move(file)) {}
-
-    std::size_t read(char* buffer, std::size_t size) override {
-        DWORD got = 0;
-        const auto want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-        // A pipe whose writer has gone fails with ERROR_BROKEN_PIPE: its end.
-        if (!ReadFile(file_.get(), buffer, want, &got, nullptr)) {
-            return 0;
-        }
-        return got;
-    }
-
-private:
-    UniqueHandle file_;
-};
+// A pipe whose writer has gone fails with ERROR_BROKEN_PIPE: its end.
+std::size_t readSome(HANDLE file, char* buffer, std::size_t size) {
+    DWORD got = 0;
+    const auto want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    return ReadFile(file, buffer, want, &got, nullptr) ? got : 0;
+}
 
 } // namespace
 
@@ -52,7 +41,7 @@ std::unique_ptr<ByteSource> openDataFile(const std::filesystem::path& file, Data
     if (fileType != FILE_TYPE_DISK && (kind == DataFileKind::Found || fileType != FILE_TYPE_PIPE)) {
         return nullptr;
     }
-    return std::make_unique<FileSource>(std::move(opened));
+    return std::make_unique<FileSource<UniqueHandle, readSome>>(std::move(opened));
 }
 
 } // namespace hbk

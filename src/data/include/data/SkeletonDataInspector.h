@@ -3,6 +3,7 @@
 #include "data/ByteSource.h"
 #include "data/DataReport.h"
 #include "data/PrefixReader.h"
+#include "data/SkeletonName.h"
 #include "data/SupportedVersions.h"
 
 #include <filesystem>
@@ -19,16 +20,6 @@ bool startsLikeJson(PrefixReader& reader);
 // JSON check or the binary header reader, from its first byte. The source
 // is read front to back only, never sought, so a pipe works.
 DataReport inspectSource(ByteSource& source, const SupportedVersions& versions = {});
-
-// What a file's name says it holds, by its end in any letter case.
-enum class SkeletonName {
-    None,
-    // ".json": a skeleton only when it is JSON with a "bones" key.
-    Json,
-    // ".skel" or ".skel.bytes".
-    Binary,
-};
-SkeletonName skeletonNameOf(const std::filesystem::path& file);
 
 // Reports the format and Spine version of skeleton data files, judging the
 // versions by the project's SupportedVersions. The format is chosen by
