@@ -80,6 +80,8 @@ def main():
         json_head = b'{"bones":[],"spine":"4.2.11"'
         cases = [
             ("JSON head, then zeros", sparse, json_head, False, "1,048,576"),
+            ("JSON, a version never closed", sparse, b'{"bones":[],"spine":"4.2.1-', False,
+             "1,048,576"),
             ("all zeros (binary)", sparse, b"", False, "8,202"),
             ("two longest header strings", sparse, longest + longest, False, "8,202"),
             ("300 MiB blanks, then JSON", blank_run, json_head + b"}", False, "1,048,576"),

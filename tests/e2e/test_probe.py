@@ -434,6 +434,20 @@ class ProbeChildTest(ToolTestCase):
                 for pid in pids:
                     self.assertTrue(process_gone(pid), pid)
 
+    def test_a_tool_killed_outright_takes_its_child_along(self):
+        # SIGKILL cannot be caught; the supervisor sees the tool's end of
+        # their socket close and kills what the run started.
+        spine = self.fake_spine()
+        child, grandchild, daemon = (self.tmp / name for name in ("child", "grandchild", "daemon"))
+        env = fake_spine_env("pid=" + str(child), "grandchild=60000," + str(grandchild),
+                             "daemon=60000," + str(daemon), "out=Spine 4.2.35\\n", "sleep=60000")
+        tool = start_tool("probe", spine.parent, "60000", env=env)
+        pids = self.pids(child, grandchild, daemon)
+        tool.kill()
+        tool.communicate(timeout=60)
+        for pid in pids:
+            self.assertTrue(process_gone(pid), pid)
+
     def test_an_ignored_interruption_stays_ignored(self):
         spine = self.fake_spine()
         started, go_on = self.tmp / "started", self.tmp / "go-on"
@@ -535,13 +549,14 @@ class ProbeChildTest(ToolTestCase):
     @unittest.skipIf("ASAN_OPTIONS" in os.environ, "LeakSanitizer itself needs /proc")
     def test_a_daemon_goes_without_proc(self):
         # With /proc hidden, the daemon is found by asking about each
-        # process id.
+        # process id, which takes a second or more: it lets go of the output,
+        # so that the run ends well before its limit.
         spine = self.fake_spine()
         daemon = self.tmp / "daemon.pid"
         script = 'mount -t tmpfs none /proc && exec "$0" probe "$1" 20000'
         result = run_command(["unshare", "--mount", "--propagation", "private", "sh", "-c", script,
                               str(BINARY), str(spine.parent)],
-                             env=fake_spine_env("daemon=60000," + str(daemon),
+                             env=fake_spine_env("detached-daemon=60000," + str(daemon),
                                                 "out=Spine 4.2.35\\n", "exit=0"))
         pid, = self.pids(daemon)
         self.assertRun(result, stdout=lines(b"path: " + printed_path(spine), "status: available",
