@@ -26,8 +26,8 @@ constexpr Command kCommands[] = {
      "lists the Spine executables installed in the places below", kReportOptions, 0, runDetect},
     {"probe", Command::Kind::Command, "<Spine.app|executable> [timeout-ms]",
      "<Spine.app|executable> [timeout-ms]",
-     "runs Spine with --version, 10000 ms at most, and reports what it printed", kReportOptions, 1,
-     runProbe},
+     "runs Spine with --version under the time limit and reports what it printed", kReportOptions,
+     1, runProbe},
     {"inspect-data", Command::Kind::Command, "<skeleton.json|skeleton.skel>", "<path>...",
      "reports which Spine version wrote each file, or each .json, .skel or .skel.bytes file "
      "below a folder",

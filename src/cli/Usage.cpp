@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Reports.h"
 #include "discovery/SpineConventions.h"
+#include "process/ProcessRunner.h"
 
 #include <algorithm>
 #include <iostream>
@@ -99,7 +100,8 @@ std::string helpText() {
         }
     }
     text += words + '\n';
-    text += "Options may come before or after the arguments; -- ends them.\n";
+    text += "timeout-ms is " + std::to_string(kDefaultTimeoutMs) +
+            " unless given. Options may come before or after the arguments; -- ends them.\n";
     for (const OptionSpec* option : options) {
         appendPadded(text, "  " + std::string(option->name) + ' ' + std::string(option->value), 22,
                      option->help);
