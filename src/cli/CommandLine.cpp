@@ -10,8 +10,10 @@ namespace {
 // An argument compared with ASCII text, unit by unit, in the platform's
 // own width.
 bool equalsAscii(std::basic_string_view<NativeArgument::value_type> word, std::string_view text) {
-    return std::equal(word.begin(), word.end(), text.begin(), text.end(),
-                      [](auto unit, char c) { return unit == static_cast<unsigned char>(c); });
+    using Unit = std::make_unsigned_t<NativeArgument::value_type>;
+    return std::equal(word.begin(), word.end(), text.begin(), text.end(), [](auto unit, char c) {
+        return static_cast<Unit>(unit) == static_cast<unsigned char>(c);
+    });
 }
 
 bool startsWithDashes(const NativeArgument& word) {
@@ -21,12 +23,12 @@ bool startsWithDashes(const NativeArgument& word) {
 } // namespace
 
 std::optional<NativeArgument> CommandLine::value(std::string_view name) const {
-    for (auto it = options.rbegin(); it != options.rend(); ++it) {
-        if (it->first == name) {
-            return it->second;
-        }
+    const auto given = std::find_if(options.rbegin(), options.rend(),
+                                    [&](const auto& option) { return option.first == name; });
+    if (given == options.rend()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return given->second;
 }
 
 std::optional<CommandLine> parseCommandLine(std::span<const NativeArgument> words,

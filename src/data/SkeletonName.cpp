@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 namespace hbk {
 
@@ -16,7 +17,8 @@ bool endsWithIgnoringCase(const std::filesystem::path::string_type& name, std::s
     }
     return std::equal(end.begin(), end.end(), name.end() - static_cast<std::ptrdiff_t>(end.size()),
                       [](char wanted, auto c) {
-                          const auto code = static_cast<unsigned long>(c);
+                          using Unit = std::make_unsigned_t<decltype(c)>;
+                          const auto code = static_cast<unsigned long>(static_cast<Unit>(c));
                           const auto lower = code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code;
                           return lower == static_cast<unsigned long>(wanted);
                       });
