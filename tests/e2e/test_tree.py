@@ -189,6 +189,20 @@ class TreeTest(ToolTestCase):
                 self.assertRun(run_tool("inspect-data", tool_path(self.tmp / folder)),
                                stderr=summary(skipped=skipped), code=1)
 
+    def test_a_path_that_cannot_be_printed_is_left_out(self):
+        # Under Wine a name the ANSI code page lacks; natively one that would
+        # add report lines of its own.
+        unprintable = "\u0436\u0443\u043a" if WINDOWS else "x\nstatus: detected"
+        self.write("tree/ok.json", json_skeleton("4.2.1"))
+        self.write("tree/" + unprintable + "/hero.json", json_skeleton("4.2.1"))
+        folder = tool_path(self.tmp / "tree")
+        result = run_tool("inspect-data", folder)
+        self.assertRun(result, stdout=stanzas(
+            stanza(folder + SEP + "ok.json", "json", "detected", DETECTED, "4.2.1")),
+            stderr=lines("A report is left out: a path in %s cannot be printed here; "
+                         "--format json prints every path." % folder)
+            + summary({"detected": 2}, left_out=1), code=1)
+
     def test_a_link_loop_is_not_followed(self):
         self.write("tree/a/hero.json", json_skeleton("4.2.1"))
         os.symlink("..", self.tmp / "tree" / "a" / "up")
@@ -248,17 +262,6 @@ class PosixTreeTest(ToolTestCase):
             stanza(folder + "/z.json", "json", "detected", DETECTED, "4.2.1")),
             stderr=summary({"detected": 2, "file-missing": 1}), code=1)
 
-    def test_a_name_that_would_break_the_report_is_left_out(self):
-        self.write("tree/ok.json", json_skeleton("4.2.1"))
-        self.write("tree/sub/x\nstatus: detected.json", json_skeleton("4.2.1"))
-        folder = str(self.tmp / "tree")
-        result = run_tool("inspect-data", folder)
-        self.assertRun(result, stdout=stanzas(
-            stanza(folder + "/ok.json", "json", "detected", DETECTED, "4.2.1")),
-            stderr=lines("A report is left out: a path in %s/sub cannot be printed here; "
-                         "--format json prints every path." % folder)
-            + summary({"detected": 2}, left_out=1), code=1)
-
     def test_a_pipe_named_with_others(self):
         # Named on the command line, a pipe is read, as it always was.
         hero = self.write("hero.json", json_skeleton("4.2.1"))
@@ -271,20 +274,6 @@ class PosixTreeTest(ToolTestCase):
             stanza(str(fifo), "skel", "detected", DETECTED, "4.0.1")),
             stderr=summary({"detected": 2}), code=0)
         writer.join()
-
-
-@unittest.skipUnless(WINDOWS, "the ANSI code page")
-class WindowsTreeTest(ToolTestCase):
-    def test_a_path_the_code_page_cannot_print_is_left_out(self):
-        self.write("tree/ok.json", json_skeleton("4.2.1"))
-        self.write("tree/\u0436\u0443\u043a/hero.json", json_skeleton("4.2.1"))
-        folder = tool_path(self.tmp / "tree")
-        result = run_tool("inspect-data", folder)
-        self.assertRun(result, stdout=stanzas(
-            stanza(folder + "\\ok.json", "json", "detected", DETECTED, "4.2.1")),
-            stderr=lines("A report is left out: a path in %s cannot be printed here; "
-                         "--format json prints every path." % folder)
-            + summary({"detected": 2}, left_out=1), code=1)
 
 
 if __name__ == "__main__":
