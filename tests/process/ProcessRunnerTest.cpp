@@ -274,6 +274,7 @@ TEST(ProcessRunnerTest, ChildThatClosesItsOutputsIsStillWaitedFor) {
     EXPECT_EQ(ends.output, "bye");
 
     const ProcessResult hangs = runChild({"close-outputs", "sleep=60000"}, 500);
+    EXPECT_TRUE(hangs.started) << hangs.errorMessage;
     EXPECT_TRUE(hangs.timedOut);
     EXPECT_EQ(hangs.exitCode, 1);
 }
