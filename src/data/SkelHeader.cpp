@@ -84,4 +84,10 @@ DataReport inspectSkel(PrefixReader& reader, const SupportedVersions& versions) 
     return versions.report(DataFormat::Skel, *version);
 }
 
+std::optional<Version> readHashedHeaderVersion(PrefixReader& reader) {
+    std::size_t offset = kSkelHashSize;
+    const std::optional<std::string> text = readSkelString(reader, offset);
+    return text ? parseVersion(*text) : std::nullopt;
+}
+
 } // namespace hbk

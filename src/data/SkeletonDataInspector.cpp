@@ -3,11 +3,14 @@
 #include "data/DataFile.h"
 #include "data/JsonSkeleton.h"
 #include "data/SkelHeader.h"
+#include "version/Version.h"
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace hbk {
 
@@ -25,8 +28,19 @@ DataReport notOpened() {
 // The reader of a data file: its first kJsonWindow bytes at most, which is
 // as far as any check reads.
 DataReport inspectReader(PrefixReader& reader, const SupportedVersions& versions) {
-    return startsLikeJson(reader) ? inspectJson(reader, versions).report
-                                  : inspectSkel(reader, versions);
+    if (!startsLikeJson(reader)) {
+        return inspectSkel(reader, versions);
+    }
+    JsonCheck check = inspectJson(reader, versions);
+    if (!check.bonesKey) {
+        // Since 4.0 a binary file begins with a hash of 8 random bytes, so
+        // one in 256 begins with "{". Such a file has no JSON schema but
+        // holds its version where the binary form keeps it.
+        if (const std::optional<Version> version = readHashedHeaderVersion(reader)) {
+            return versions.report(DataFormat::Skel, *version);
+        }
+    }
+    return std::move(check.report);
 }
 
 } // namespace

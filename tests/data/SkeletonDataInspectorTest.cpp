@@ -25,6 +25,12 @@ const DataReport kNotOpened = test::notOpened();
 
 const std::string kJson = R"({"skeleton":{"spine":"4.2.11"},"bones":[]})";
 const std::string kSkel = std::string("\x1c") + std::string(27, 'h') + "\x07" + "3.8.99" + "\x01";
+// The binary form since 4.0: an 8-byte hash, then the version string and
+// the skeleton's floats. One hash in 256 begins with "{".
+std::string hashedSkel(const std::string& hash, const std::string& version) {
+    return hash + static_cast<char>(version.size() + 1) + version + std::string("\xc2\xf1\0\0", 4);
+}
+const std::string kBraceHash("{\x29\x91\x55\x92\x9f\x8b\xf5", 8);
 
 struct FileCase {
     const char* name;
@@ -48,39 +54,50 @@ TEST_P(InspectFileTest, ChoosesTheFormatByContent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InspectFileTest,
-    testing::Values(FileCase{"json", "a.json", kJson, kJsonDetected},
-                    FileCase{"binary", "a.skel", kSkel, kSkelDetected},
-                    FileCase{"empty file", "a.json", "", kSkelFailure},
-                    FileCase{"blanks only", "a.json", " \t\r\n\r\n   ", kSkelFailure},
-                    FileCase{"json after blank lines, tabs and CR LF", "a.json",
-                             "\r\n\r\n\t\t  \n" + kJson, kJsonDetected},
-                    FileCase{"json after a long run of blanks", "a.json",
-                             std::string(100000, ' ') + kJson, kJsonDetected},
-                    FileCase{"byte-order mark", "a.json", "\xef\xbb\xbf" + kJson, kJsonDetected},
-                    FileCase{"byte-order mark, then blanks", "a.json", "\xef\xbb\xbf\r\n  " + kJson,
-                             kJsonDetected},
-                    FileCase{"byte-order mark, version beyond the binary window", "a.json",
-                             "\xef\xbb\xbf{\"bones\":[],\"pad\":\"" + std::string(300, 'p') +
-                                 "\",\"spine\":\"4.2.11\"}",
-                             kJsonDetected},
-                    FileCase{"byte-order mark, no version text", "a.json",
-                             "\xef\xbb\xbf{\"bones\":[]}", kJsonSchema},
-                    FileCase{"only one byte-order mark is skipped", "a.json",
-                             "\xef\xbb\xbf\xef\xbb\xbf" + kJson, kSkelFromJsonText},
-                    FileCase{"byte-order mark after blanks", "a.json", " \xef\xbb\xbf" + kJson,
-                             kSkelFromJsonText},
-                    FileCase{"0xEF that begins no mark", "a.json", "\xef{" + kJson,
-                             kSkelFromJsonText},
-                    FileCase{"byte-order mark alone", "a.json", "\xef\xbb\xbf", kSkelFailure},
-                    FileCase{"form feed", "a.json", "\f" + kJson, kSkelFromJsonText},
-                    FileCase{"vertical tab", "a.json", "\v" + kJson, kSkelFromJsonText},
-                    FileCase{"blanks that end within the sniff window", "a.json",
-                             std::string(kJsonWindow - 1, '\n'), kSkelFailure},
-                    FileCase{"a sniff window of blanks goes to the JSON check", "a.json",
-                             std::string(kJsonWindow, ' ') + kJson, kJsonSchema},
-                    FileCase{"binary named .json", "skeleton.json", kSkel, kSkelDetected},
-                    FileCase{"json named .skel", "skeleton.skel", kJson, kJsonDetected},
-                    FileCase{"no extension", "skeleton", kJson, kJsonDetected}));
+    testing::Values(
+        FileCase{"json", "a.json", kJson, kJsonDetected},
+        FileCase{"binary", "a.skel", kSkel, kSkelDetected},
+        FileCase{"empty file", "a.json", "", kSkelFailure},
+        FileCase{"blanks only", "a.json", " \t\r\n\r\n   ", kSkelFailure},
+        FileCase{"json after blank lines, tabs and CR LF", "a.json", "\r\n\r\n\t\t  \n" + kJson,
+                 kJsonDetected},
+        FileCase{"json after a long run of blanks", "a.json", std::string(100000, ' ') + kJson,
+                 kJsonDetected},
+        FileCase{"byte-order mark", "a.json", "\xef\xbb\xbf" + kJson, kJsonDetected},
+        FileCase{"byte-order mark, then blanks", "a.json", "\xef\xbb\xbf\r\n  " + kJson,
+                 kJsonDetected},
+        FileCase{"byte-order mark, version beyond the binary window", "a.json",
+                 "\xef\xbb\xbf{\"bones\":[],\"pad\":\"" + std::string(300, 'p') +
+                     "\",\"spine\":\"4.2.11\"}",
+                 kJsonDetected},
+        FileCase{"byte-order mark, no version text", "a.json", "\xef\xbb\xbf{\"bones\":[]}",
+                 kJsonSchema},
+        FileCase{"only one byte-order mark is skipped", "a.json",
+                 "\xef\xbb\xbf\xef\xbb\xbf" + kJson, kSkelFromJsonText},
+        FileCase{"byte-order mark after blanks", "a.json", " \xef\xbb\xbf" + kJson,
+                 kSkelFromJsonText},
+        FileCase{"0xEF that begins no mark", "a.json", "\xef{" + kJson, kSkelFromJsonText},
+        FileCase{"byte-order mark alone", "a.json", "\xef\xbb\xbf", kSkelFailure},
+        FileCase{"form feed", "a.json", "\f" + kJson, kSkelFromJsonText},
+        FileCase{"vertical tab", "a.json", "\v" + kJson, kSkelFromJsonText},
+        FileCase{"blanks that end within the sniff window", "a.json",
+                 std::string(kJsonWindow - 1, '\n'), kSkelFailure},
+        FileCase{"a sniff window of blanks goes to the JSON check", "a.json",
+                 std::string(kJsonWindow, ' ') + kJson, kJsonSchema},
+        FileCase{"binary named .json", "skeleton.json", kSkel, kSkelDetected},
+        FileCase{"4.x binary", "a.skel", hashedSkel("\x9c\x4f\x12\xe3\x88\x01\x7a\x3b", "4.1.24"),
+                 test::detected(DataFormat::Skel, test::version(4, 1, 24))},
+        FileCase{"4.x binary whose hash begins with {", "a.skel", hashedSkel(kBraceHash, "4.2.11"),
+                 test::detected(DataFormat::Skel, test::version(4, 2, 11))},
+        FileCase{"4.x binary whose hash begins with a blank and {", "a.skel",
+                 hashedSkel(std::string(" {\x01\x02\x03\x04\x05\x06", 8), "4.4.1"),
+                 test::unsupported(DataFormat::Skel, test::version(4, 4, 1))},
+        FileCase{"hash that begins with {, no version after it", "a.skel",
+                 hashedSkel(kBraceHash, "4.x"), kJsonSchema},
+        FileCase{"json without bones is not read as binary", "a.json",
+                 R"({"skeleton":{"spine":"4.2.11"}})", kJsonSchema},
+        FileCase{"json named .skel", "skeleton.skel", kJson, kJsonDetected},
+        FileCase{"no extension", "skeleton", kJson, kJsonDetected}));
 
 TEST(InspectFileTest, JsonCheckReadsFromTheFirstByteBlanksIncluded) {
     // Ten leading blanks put the colon of the bones key on the first byte

@@ -25,6 +25,12 @@ def skel_header(version):
     return "\x1c" + "h" * 27 + chr(len(version) + 1) + version + "\x00\x01"
 
 
+def hashed_skel_header(version):
+    """The binary form since 4.0: an 8-byte hash, here one that begins with
+    "{" as one in 256 do, then the version and the skeleton's floats."""
+    return "{\x8b\x02\xf3 \x9a\x10\x7f" + chr(len(version) + 1) + version + "\xc2\xf1\x00\x00"
+
+
 def stanza(path, fmt, status, message, version=None):
     text = ["file: " + path, "format: " + fmt, "status: " + status]
     if version is not None:
@@ -90,16 +96,18 @@ class TreeTest(ToolTestCase):
             code=1)
 
     def test_a_tree_that_matches_its_runtime_passes(self):
-        for name, version in [("a/hero.json", "4.2.11"), ("b/boss.skel", "4.2.0"),
-                              ("b/c/x.json", "4.2.35-beta")]:
-            self.write("tree/" + name, skel_header(version) if name.endswith(".skel")
-                       else json_skeleton(version))
+        for name, content in [("a/hero.json", json_skeleton("4.2.11")),
+                              ("b/boss.skel", skel_header("4.2.0")),
+                              ("b/c/x.json", json_skeleton("4.2.35-beta")),
+                              ("b/c/y.skel", hashed_skel_header("4.2.35"))]:
+            self.write("tree/" + name, content)
         self.write("tree/b/atlas.json", "{}")
         folder = tool_path(self.tmp / "tree")
         result = run_tool("inspect-data", "--runtime", "4.2", folder)
-        self.assertEqual(result.stderr, summary({"detected": 3}, 1))
+        self.assertEqual(result.stderr, summary({"detected": 4}, 1))
         self.assertEqual(result.code, 0)
-        self.assertEqual(result.stdout.count(b"status: detected"), 3)
+        self.assertEqual(result.stdout.count(b"status: detected"), 4)
+        self.assertEqual(result.stdout.count(b"format: skel"), 2)
 
     def test_runtime_against_each_line(self):
         cases = [

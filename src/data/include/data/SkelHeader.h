@@ -3,6 +3,7 @@
 #include "data/DataReport.h"
 #include "data/PrefixReader.h"
 #include "data/SupportedVersions.h"
+#include "version/Version.h"
 
 #include <cstddef>
 #include <optional>
@@ -34,5 +35,12 @@ std::optional<std::string> readSkelString(PrefixReader& reader, std::size_t& off
 // never more than kSkelReadLimit bytes. A version found is judged by
 // `versions`.
 DataReport inspectSkel(PrefixReader& reader, const SupportedVersions& versions = {});
+
+// Where the binary form has kept its version since 4.0: after a hash of
+// this many bytes, as a length-prefixed string.
+inline constexpr std::size_t kSkelHashSize = 8;
+
+// The version of a header in that form, when the string there is one.
+std::optional<Version> readHashedHeaderVersion(PrefixReader& reader);
 
 } // namespace hbk

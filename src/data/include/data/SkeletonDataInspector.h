@@ -24,7 +24,8 @@ DataReport inspectSource(ByteSource& source, const SupportedVersions& versions =
 // Reports the format and Spine version of skeleton data files, judging the
 // versions by the project's SupportedVersions. The format is chosen by
 // content alone: JSON when the first meaningful byte is "{", the binary
-// form otherwise.
+// form otherwise, and also when such data holds no JSON schema but a binary
+// header of 4.0 on, whose hash may begin with "{".
 class SkeletonDataInspector {
 public:
     explicit SkeletonDataInspector(SupportedVersions versions = {})
