@@ -99,6 +99,21 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"json named .skel", "skeleton.skel", kJson, kJsonDetected},
         FileCase{"no extension", "skeleton", kJson, kJsonDetected}));
 
+TEST(InspectSourceTest, Reads4xHeadersWhateverTheirHashBeginsWith) {
+    // The hash is random: each first byte, after each kind of second byte
+    // (one that ends a length prefix, one that goes on, a "{" and a blank).
+    const std::string version = "4.2.11";
+    const DataReport expected = test::detected(DataFormat::Skel, test::version(4, 2, 11));
+    for (int first = 0; first < 256; ++first) {
+        for (const char second : {'\x00', '\x05', '\x80', '\xff', '{', ' '}) {
+            const std::string hash =
+                std::string{static_cast<char>(first), second} + "\x9c\x4f\x12\xe3\x88\x01";
+            MemorySource source(hashedSkel(hash, version));
+            EXPECT_EQ(inspectSource(source), expected) << first << ", " << int{second};
+        }
+    }
+}
+
 TEST(InspectFileTest, JsonCheckReadsFromTheFirstByteBlanksIncluded) {
     // Ten leading blanks put the colon of the bones key on the first byte
     // past the 1 MiB window; a check that started at the "{" would see it.
