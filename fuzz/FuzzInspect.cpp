@@ -1,6 +1,8 @@
 // Inspection of any bytes fed as a pipe feeds them, in pieces of 1 to 7
 // bytes: the report must be the one the same bytes give when read whole.
 #include "ReportChecks.h"
+#include "data/JsonSkeleton.h"
+#include "data/SkelHeader.h"
 #include "data/SkeletonDataInspector.h"
 
 #include <cstddef>
@@ -18,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     hbk::MemorySource whole(bytes);
     hbk::PrefixReader reader(whole, std::size_t{1} << 20);
-    const bool json = hbk::startsLikeJson(reader);
+    // JSON by its first meaningful byte, but for a binary header of 4.0 on
+    // whose hash begins with "{": no schema, and a version after 8 bytes.
+    const bool json = hbk::startsLikeJson(reader) && (hbk::inspectJson(reader, {}).bonesKey ||
+                                                      !hbk::readHashedHeaderVersion(reader));
     hbk::MemorySource again(bytes);
     const hbk::DataReport expected = hbk::inspectSource(again);
     checkDataReport(report, json ? hbk::DataFormat::Json : hbk::DataFormat::Skel);
