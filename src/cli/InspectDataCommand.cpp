@@ -4,10 +4,10 @@
 #include "data/SkeletonDataInspector.h"
 #include "data/SupportedVersions.h"
 #include "discovery/PathForm.h"
+#include "support/FileType.h"
 
 #include <iostream>
 #include <optional>
-#include <system_error>
 
 namespace hbk {
 
@@ -26,10 +26,9 @@ int runInspectData(const CommandLine& line) {
     }
     const SkeletonDataInspector inspector(versions);
 
-    std::error_code ignored;
     if (line.arguments.size() == 1) {
         const std::filesystem::path path = argumentPath(line.arguments[0]);
-        if (!std::filesystem::is_directory(path, ignored)) {
+        if (fileType(path) != std::filesystem::file_type::directory) {
             const DataReport report = inspector.inspect(path);
             if (jsonRequested(line)) {
                 JsonReports json;

@@ -1,19 +1,18 @@
 #include "InspectionRun.h"
 
 #include "cli/Reports.h"
+#include "support/FileType.h"
 #include "support/PathText.h"
 
 #include <iostream>
 #include <string>
-#include <system_error>
 
 namespace hbk {
 
 namespace {
 
 bool isFolder(const std::filesystem::path& path) {
-    std::error_code ignored;
-    return std::filesystem::is_directory(path, ignored);
+    return fileType(path) == std::filesystem::file_type::directory;
 }
 
 // The closest folder above the path that can be printed; empty when none.

@@ -1,11 +1,11 @@
 #include "FileSource.h"
 #include "data/DataFile.h"
+#include "support/FileType.h"
 #include "support/UniqueHandle.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <system_error>
 
 namespace hbk {
 
@@ -21,11 +21,11 @@ std::size_t readSome(HANDLE file, char* buffer, std::size_t size) {
 } // namespace
 
 std::unique_ptr<ByteSource> openDataFile(const std::filesystem::path& file, DataFileKind kind) {
-    // Asked before opening, so that a device such as NUL is never opened;
-    // what a walk found it has seen to be a regular file.
+    // Asked before opening, so that a folder is not opened; a device such
+    // as NUL is refused by its type once open. What a walk found it has
+    // seen to be a regular file.
     if (kind == DataFileKind::Named) {
-        std::error_code ignored;
-        const std::filesystem::file_type type = std::filesystem::status(file, ignored).type();
+        const std::filesystem::file_type type = fileType(file);
         if (type != std::filesystem::file_type::regular &&
             type != std::filesystem::file_type::fifo) {
             return nullptr;
@@ -37,8 +37,9 @@ std::unique_ptr<ByteSource> openDataFile(const std::filesystem::path& file, Data
     if (!opened) {
         return nullptr;
     }
-    const DWORD fileType = GetFileType(opened.get());
-    if (fileType != FILE_TYPE_DISK && (kind == DataFileKind::Found || fileType != FILE_TYPE_PIPE)) {
+    const DWORD handleType = GetFileType(opened.get());
+    if (handleType != FILE_TYPE_DISK &&
+        (kind == DataFileKind::Found || handleType != FILE_TYPE_PIPE)) {
         return nullptr;
     }
     return std::make_unique<FileSource<UniqueHandle, readSome>>(std::move(opened));

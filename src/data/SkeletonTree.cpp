@@ -1,10 +1,10 @@
 #include "data/SkeletonTree.h"
 
 #include "FolderListing.h"
+#include "support/FileType.h"
 
 #include <algorithm>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 namespace hbk {
@@ -61,8 +61,7 @@ void walkSkeletonTree(const fs::path& folder, TreeVisitor& visitor) {
         fs::file_type type = entry.type;
         if (type == fs::file_type::symlink) {
             // A link is followed to a file; a folder it names is not walked.
-            std::error_code ignored;
-            type = fs::status(path, ignored).type();
+            type = fileType(path);
         }
         if (type == fs::file_type::regular || type == fs::file_type::not_found ||
             type == fs::file_type::none) {

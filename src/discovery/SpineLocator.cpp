@@ -2,10 +2,10 @@
 
 #include "discovery/PathForm.h"
 #include "support/FileIdentity.h"
+#include "support/FileType.h"
 
 #include <algorithm>
 #include <optional>
-#include <system_error>
 
 namespace hbk {
 
@@ -15,13 +15,11 @@ namespace {
 
 // Follows symbolic links; a status that cannot be read is no file.
 bool isRegularFile(const fs::path& path) {
-    std::error_code ignored;
-    return fs::status(path, ignored).type() == fs::file_type::regular;
+    return fileType(path) == fs::file_type::regular;
 }
 
 bool isDirectory(const fs::path& path) {
-    std::error_code ignored;
-    return fs::status(path, ignored).type() == fs::file_type::directory;
+    return fileType(path) == fs::file_type::directory;
 }
 
 // A relative path of the table, written with "/", with the platform's own

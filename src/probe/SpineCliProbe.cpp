@@ -1,14 +1,12 @@
 #include "probe/SpineCliProbe.h"
 
-#include <system_error>
+#include "support/FileType.h"
 
 namespace hbk {
 
 ProbeReport SpineCliProbe::probe(const std::filesystem::path& executable,
                                  std::int64_t timeout) const {
-    std::error_code ignored;
-    if (std::filesystem::status(executable, ignored).type() !=
-        std::filesystem::file_type::regular) {
+    if (fileType(executable) != std::filesystem::file_type::regular) {
         ProbeReport report;
         report.path = executable;
         report.status = ProbeStatus::PathMissing;
