@@ -1,4 +1,5 @@
 #include "FolderListing.h"
+#include "support/ReparseTag.h"
 #include "support/ScopedHandle.h"
 
 #include <windows.h>
@@ -21,10 +22,12 @@ struct FindTraits {
 };
 using FindHandle = ScopedHandle<FindTraits>;
 
-// A reparse point is a link (or a junction, or a mount): what it names is
-// found by following it, and a folder it names is not walked.
-fs::file_type typeOf(DWORD attributes) {
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+// A link (see reparseTagIsLink) is found by following it, and a folder it
+// names is not walked.
+fs::file_type typeOf(const WIN32_FIND_DATAW& entry) {
+    const DWORD attributes = entry.dwFileAttributes;
+    const DWORD tag = entry.dwReserved0; // the reparse tag, for a reparse point
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && reparseTagIsLink(tag)) {
         return fs::file_type::symlink;
     }
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? fs::file_type::directory
@@ -46,7 +49,7 @@ bool listFolder(const fs::path& folder, std::vector<FolderEntry>& entries) {
     do {
         const std::wstring_view name(data.cFileName);
         if (name != L"." && name != L"..") {
-            entries.push_back({fs::path(name), typeOf(data.dwFileAttributes)});
+            entries.push_back({fs::path(name), typeOf(data)});
         }
     } while (FindNextFileW(find.get(), &data));
     const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
@@ -57,7 +60,7 @@ bool listFolder(const fs::path& folder, std::vector<FolderEntry>& entries) {
 }
 
 // Every way to reach a folder again (a link, a junction, a mounted volume)
-// is a reparse point, which the walk does not enter.
+// is a link, which the walk does not enter.
 std::optional<FileIdentity> folderIdentity(const fs::path& /*folder*/) {
     return std::nullopt;
 }
