@@ -1,22 +1,19 @@
+#include "FileInformation-win32.h"
 #include "support/FileIdentity.h"
-#include "support/UniqueHandle.h"
 
-#include <windows.h>
+#include <cstdint>
+#include <optional>
 
 namespace hbk {
 
 std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) {
-    // Backup semantics, so that a folder opens too; no access asked but
-    // its attributes.
-    const UniqueHandle file(CreateFileW(
-        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!file || !GetFileInformationByHandle(file.get(), &info)) {
+    DWORD ignored = 0;
+    const std::optional<BY_HANDLE_FILE_INFORMATION> info = fileInformation(path, ignored);
+    if (!info) {
         return std::nullopt;
     }
-    return FileIdentity{info.dwVolumeSerialNumber,
-                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    return FileIdentity{info->dwVolumeSerialNumber,
+                        (std::uint64_t{info->nFileIndexHigh} << 32) | info->nFileIndexLow};
 }
 
 } // namespace hbk

@@ -1,7 +1,9 @@
+#include "FileInformation-win32.h"
 #include "support/FileType.h"
-#include "support/UniqueHandle.h"
 
 #include <windows.h>
+
+#include <optional>
 
 namespace hbk {
 
@@ -31,17 +33,9 @@ fs::file_type typeOfAttributes(DWORD attributes) {
 
 // What a link (or a junction) names: opening it follows it to the end.
 fs::file_type typeOfTarget(const fs::path& path) {
-    const UniqueHandle target(CreateFileW(
-        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!target) {
-        return missingOrUnreadable(GetLastError());
-    }
-    if (!GetFileInformationByHandle(target.get(), &info)) {
-        return fs::file_type::none;
-    }
-    return typeOfAttributes(info.dwFileAttributes);
+    DWORD error = 0;
+    const std::optional<BY_HANDLE_FILE_INFORMATION> info = fileInformation(path, error);
+    return info ? typeOfAttributes(info->dwFileAttributes) : missingOrUnreadable(error);
 }
 
 } // namespace
