@@ -1,6 +1,5 @@
 #include "FolderListing.h"
 
-#include <algorithm>
 #include <system_error>
 
 namespace hbk {
@@ -33,9 +32,6 @@ bool listFolder(const fs::path& folder, std::vector<FolderEntry>& entries) {
     for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
         entries.push_back({it->path().filename(), typeOf(*it)});
     }
-    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
-        return a.name.native() < b.name.native();
-    });
     return !error;
 }
 

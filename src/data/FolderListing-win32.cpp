@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <string_view>
 
 namespace hbk {
@@ -53,9 +52,6 @@ bool listFolder(const fs::path& folder, std::vector<FolderEntry>& entries) {
         }
     } while (FindNextFileW(find.get(), &data));
     const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
-    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
-        return a.name.native() < b.name.native();
-    });
     return complete;
 }
 

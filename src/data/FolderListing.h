@@ -15,10 +15,10 @@ struct FolderEntry {
     std::filesystem::file_type type = std::filesystem::file_type::none;
 };
 
-// The folder's entries, sorted by name; false when it could not be read to
-// its end (what was read is kept). The types come from the listing itself
-// where the system gives them, so a plain file or folder costs no further
-// question to the system.
+// The folder's entries, in the order the system lists them; false when it
+// could not be read to its end (what was read is kept). The types come from
+// the listing itself where the system gives them, so a plain file or folder
+// costs no further question to the system.
 bool listFolder(const std::filesystem::path& folder, std::vector<FolderEntry>& entries);
 
 // What tells a folder from the folders above it, where a folder can be

@@ -39,6 +39,11 @@ void walkSkeletonTree(const fs::path& folder, TreeVisitor& visitor) {
         if (!listFolder(level.folder, level.entries)) {
             visitor.unreadableFolder(level.folder);
         }
+        // By name, so that a walk's order is the same on every system.
+        std::sort(level.entries.begin(), level.entries.end(),
+                  [](const FolderEntry& a, const FolderEntry& b) {
+                      return a.name.native() < b.name.native();
+                  });
         levels.push_back(std::move(level));
     };
     enter(folder);
