@@ -3,6 +3,7 @@
 // searching the whole window at once gives, which is worked out here the
 // plain way.
 #include "ReportChecks.h"
+#include "testsupport/MemorySource.h"
 #include "data/JsonSkeleton.h"
 #include "support/Regex.h"
 #include "version/Version.h"
@@ -40,7 +41,7 @@ hbk::JsonCheck wholeWindow(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     // Delivered in pieces of up to 13 bytes, as a pipe would.
-    hbk::MemorySource source(bytes, 13);
+    hbk::test::MemorySource source(bytes, 13);
     hbk::PrefixReader reader(source, hbk::kJsonWindow);
     const hbk::JsonCheck check = hbk::inspectJson(reader);
     checkDataReport(check.report, hbk::DataFormat::Json);

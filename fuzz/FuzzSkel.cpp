@@ -2,6 +2,7 @@
 // reader, which must never return more than its limit nor read beyond the
 // header's.
 #include "ReportChecks.h"
+#include "testsupport/MemorySource.h"
 #include "data/SkelHeader.h"
 
 #include <cstddef>
@@ -11,14 +12,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    hbk::MemorySource header(bytes);
+    hbk::test::MemorySource header(bytes);
     hbk::PrefixReader headerReader(header, std::size_t{1} << 20);
     checkDataReport(hbk::inspectSkel(headerReader), hbk::DataFormat::Skel);
     if (header.delivered() > hbk::kSkelReadLimit && header.delivered() > 4096) {
         std::abort();
     }
 
-    hbk::MemorySource strings(bytes);
+    hbk::test::MemorySource strings(bytes);
     hbk::PrefixReader reader(strings, bytes.size());
     std::size_t offset = 0;
     while (const std::optional<std::string> content = hbk::readSkelString(reader, offset)) {

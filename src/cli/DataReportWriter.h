@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/JsonReports.h"
+#include "cli/ReportJson.h"
 #include "data/DataReport.h"
 
 #include <cstddef>

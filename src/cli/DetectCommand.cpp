@@ -1,5 +1,5 @@
 #include "CommandHandlers.h"
-#include "cli/JsonReports.h"
+#include "cli/ReportJson.h"
 #include "discovery/SpineLocator.h"
 #include "support/PathText.h"
 

@@ -3,7 +3,7 @@
 #include "cli/Reports.h"
 #include "data/SkeletonDataInspector.h"
 #include "data/SupportedVersions.h"
-#include "discovery/PathForm.h"
+#include "support/PathForm.h"
 #include "support/FileType.h"
 
 #include <iostream>

@@ -3,7 +3,7 @@
 // An open file as a ByteSource, for any kind of handle: ReadSome reads what
 // comes, up to the size asked, and 0 at the end or on a failure, which ends
 // the file for inspection.
-#include "data/ByteSource.h"
+#include "support/ByteSource.h"
 
 #include <cstddef>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "discovery/SpineConventions.h"
 
-#include "discovery/PathForm.h"
+#include "support/PathForm.h"
 #include "support/PathText.h"
 
 #include <string>

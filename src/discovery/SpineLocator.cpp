@@ -1,6 +1,6 @@
 #include "discovery/SpineLocator.h"
 
-#include "discovery/PathForm.h"
+#include "support/PathForm.h"
 #include "support/FileIdentity.h"
 #include "support/FileType.h"
 

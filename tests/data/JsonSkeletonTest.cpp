@@ -1,5 +1,6 @@
 #include "data/JsonSkeleton.h"
 
+#include "testsupport/MemorySource.h"
 #include "testsupport/Reports.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ DataReport unsupported(const Version& version) {
 }
 
 JsonCheck check(const std::string& text) {
-    MemorySource source(text);
+    test::MemorySource source(text);
     PrefixReader reader(source, kJsonWindow);
     return inspectJson(reader);
 }
@@ -95,7 +96,7 @@ TEST(InspectJsonLimitTest, ReadsExactlyTheFirstMebibyte) {
     std::string text = R"({"bones":[],"pad":")";
     text.append(kJsonWindow - text.size() - 1, 'p');
     text += R"("spine":"4.2.1")"; // starts one byte inside the window
-    MemorySource source(text);
+    test::MemorySource source(text);
     PrefixReader reader(source, kJsonWindow);
     EXPECT_EQ(inspectJson(reader).report, kSchemaFailure);
     EXPECT_EQ(source.delivered(), kJsonWindow);
@@ -121,7 +122,7 @@ TEST(InspectJsonLimitTest, BonesBeyondTheWindowDoNotCount) {
 TEST(InspectJsonReadingTest, StopsOnceBothAreFound) {
     std::string text = R"({"skeleton":{"hash":"x","spine":"4.2.11"},"bones":[)";
     text.append(600000, 'b');
-    MemorySource source(text);
+    test::MemorySource source(text);
     PrefixReader reader(source, kJsonWindow);
     const JsonCheck found = inspectJson(reader);
     EXPECT_EQ(found.report, detected(test::version(4, 2, 11)));

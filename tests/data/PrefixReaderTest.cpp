@@ -1,5 +1,7 @@
 #include "data/PrefixReader.h"
 
+#include "testsupport/MemorySource.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +18,7 @@ std::string digits(std::size_t size) {
 }
 
 TEST(PrefixReaderTest, ReadsAheadInOnePieceAndKeepsWhatItRead) {
-    MemorySource source(digits(10000));
+    test::MemorySource source(digits(10000));
     PrefixReader reader(source, 1 << 20);
     EXPECT_EQ(reader.first(1), "0");
     EXPECT_EQ(source.delivered(), 4096u); // one read for a typical file
@@ -29,7 +31,7 @@ TEST(PrefixReaderTest, ReadsAheadInOnePieceAndKeepsWhatItRead) {
 TEST(PrefixReaderTest, WaitsOnlyForWhatIsNeeded) {
     // A pipe hands out what it has: reading stops once there is enough,
     // not when the piece asked for is full.
-    MemorySource source(digits(100), 7);
+    test::MemorySource source(digits(100), 7);
     PrefixReader reader(source, 1 << 20);
     EXPECT_EQ(reader.first(10), "0123456789");
     EXPECT_EQ(source.delivered(), 14u);
@@ -37,7 +39,7 @@ TEST(PrefixReaderTest, WaitsOnlyForWhatIsNeeded) {
 }
 
 TEST(PrefixReaderTest, EndsWithTheSource) {
-    MemorySource source("abc");
+    test::MemorySource source("abc");
     PrefixReader reader(source, 1 << 20);
     EXPECT_EQ(reader.first(10), "abc");
     EXPECT_EQ(reader.first(2), "ab");
@@ -46,12 +48,12 @@ TEST(PrefixReaderTest, EndsWithTheSource) {
 }
 
 TEST(PrefixReaderTest, NeverReadsBeyondItsLimit) {
-    MemorySource source(digits(100000));
+    test::MemorySource source(digits(100000));
     PrefixReader reader(source, 6000);
     EXPECT_EQ(reader.first(10000).size(), 6000u);
     EXPECT_EQ(source.delivered(), 6000u);
 
-    MemorySource narrowed(digits(100000));
+    test::MemorySource narrowed(digits(100000));
     PrefixReader limited(narrowed, 1 << 20);
     limited.first(1);
     limited.limitTo(5000);

@@ -1,6 +1,7 @@
 #include "data/SkelHeader.h"
 
 #include "data/JsonSkeleton.h"
+#include "testsupport/MemorySource.h"
 #include "testsupport/Reports.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ void PrintTo(const SkelCase& c, std::ostream* os) {
 class InspectSkelTest : public testing::TestWithParam<SkelCase> {};
 
 TEST_P(InspectSkelTest, Reports) {
-    MemorySource source(GetParam().bytes);
+    test::MemorySource source(GetParam().bytes);
     PrefixReader reader(source, kJsonWindow);
     EXPECT_EQ(inspectSkel(reader), GetParam().report);
 }
@@ -133,7 +134,7 @@ TEST(ReadSkelStringTest, DecodesLengthPrefixes) {
         {"nothing at all", "", std::nullopt, 0},
     };
     for (const Case& c : cases) {
-        MemorySource source(c.bytes);
+        test::MemorySource source(c.bytes);
         PrefixReader reader(source, kSkelReadLimit);
         std::size_t offset = 0;
         EXPECT_EQ(readSkelString(reader, offset), c.content) << c.name;

@@ -2,6 +2,7 @@
 
 #include "data/JsonSkeleton.h"
 #include "data/SupportedVersions.h"
+#include "testsupport/MemorySource.h"
 #include "testsupport/Reports.h"
 #include "testsupport/TempDir.h"
 
@@ -108,7 +109,7 @@ TEST(InspectSourceTest, Reads4xHeadersWhateverTheirHashBeginsWith) {
         for (const char second : {'\x00', '\x05', '\x80', '\xff', '{', ' '}) {
             const std::string hash =
                 std::string{static_cast<char>(first), second} + "\x9c\x4f\x12\xe3\x88\x01";
-            MemorySource source(hashedSkel(hash, version));
+            test::MemorySource source(hashedSkel(hash, version));
             EXPECT_EQ(inspectSource(source), expected) << first << ", " << int{second};
         }
     }
@@ -138,7 +139,7 @@ TEST(InspectFileTest, MissingFileOrFolderCannotBeOpened) {
 TEST(SniffTest, ReadsOnePieceWhenTheFirstByteDecides) {
     for (const std::string& bytes :
          {"{" + std::string(20000, 'x'), "\x1c" + std::string(20000, 'x')}) {
-        MemorySource source(bytes);
+        test::MemorySource source(bytes);
         PrefixReader reader(source, kJsonWindow);
         EXPECT_EQ(startsLikeJson(reader), bytes[0] == '{');
         EXPECT_EQ(source.delivered(), 4096u);

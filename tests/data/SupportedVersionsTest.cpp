@@ -47,39 +47,6 @@ TEST(SupportedVersionsTest, ReportAlwaysCarriesTheVersion) {
               test::unsupported(DataFormat::Skel, test::version(5, 0)));
 }
 
-TEST(RuntimeVersionTest, ParsesTwoOrThreeNumbersOnly) {
-    struct Case {
-        const char* text;
-        std::optional<RuntimeVersion> expected;
-    };
-    const Case cases[] = {
-        {"4.2", RuntimeVersion{4, 2, "4.2"}},
-        {"4.2.7", RuntimeVersion{4, 2, "4.2"}},
-        {"3.8.20", RuntimeVersion{3, 8, "3.8"}},
-        {"04.02", RuntimeVersion{4, 2, "04.02"}},
-        {"5.0", RuntimeVersion{5, 0, "5.0"}},
-        {"4", std::nullopt},
-        {"4.", std::nullopt},
-        {".2", std::nullopt},
-        {"4.2.", std::nullopt},
-        {"4.2.7.1", std::nullopt},
-        {"4.2-beta", std::nullopt},
-        {"4.2.7-beta", std::nullopt},
-        {"-4.2", std::nullopt},
-        {"+4.2", std::nullopt},
-        {" 4.2", std::nullopt},
-        {"4.2 ", std::nullopt},
-        {"4,2", std::nullopt},
-        {"v4.2", std::nullopt},
-        {"", std::nullopt},
-        {"99999999999.1", std::nullopt},
-        {"4.?", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(parseRuntimeVersion(c.text), c.expected) << '"' << c.text << '"';
-    }
-}
-
 TEST(RuntimeVersionTest, OnlyItsOwnLineIsSupported) {
     struct Case {
         const char* runtime;

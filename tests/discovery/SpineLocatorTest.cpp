@@ -1,6 +1,6 @@
 #include "discovery/SpineLocator.h"
 
-#include "discovery/PathForm.h"
+#include "support/PathForm.h"
 #include "testsupport/Environment.h"
 #include "testsupport/Platform.h"
 #include "testsupport/TempDir.h"

@@ -123,6 +123,9 @@ class TreeTest(ToolTestCase):
              "Spine data version does not match the runtime version 4.2."),
             ("4.2.7", "4.0.64", "unsupported-version",
              "Spine data version does not match the runtime version 4.2."),
+            # The runtime as parsed, not as typed.
+            ("04.02", "4.1.20", "unsupported-version",
+             "Spine data version does not match the runtime version 4.2."),
         ]
         for runtime, version, status, message in cases:
             for fmt, content in [("json", json_skeleton(version)), ("skel", skel_header(version))]:

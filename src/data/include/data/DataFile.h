@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ByteSource.h"
+#include "support/ByteSource.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ByteSource.h"
+#include "support/ByteSource.h"
 #include "data/DataReport.h"
 #include "data/PrefixReader.h"
 #include "data/SkeletonName.h"

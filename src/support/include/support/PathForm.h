@@ -6,7 +6,7 @@
 
 namespace hbk {
 
-// The one path normalisation of discovery: absolute, with "." and ".."
+// The one path normalisation: absolute, with "." and ".."
 // folded and uniform separators. On POSIX the weakly canonical form (links
 // resolved), or the path as given when that cannot be had (a path longer
 // than the system resolves, or a relative one from a folder that deep). On

@@ -3,7 +3,7 @@
 // canonical forms would turn such a path into one on the current drive,
 // which names a different file. Windows itself forms the full path here,
 // and a form that does not name the same file is not used.
-#include "discovery/PathForm.h"
+#include "support/PathForm.h"
 #include "support/FileIdentity.h"
 #include "support/WindowsNames.h"
 

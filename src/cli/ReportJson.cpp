@@ -1,4 +1,4 @@
-#include "cli/JsonReports.h"
+#include "cli/ReportJson.h"
 
 #include "cli/Reports.h"
 #include "support/PathText.h"

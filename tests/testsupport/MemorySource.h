@@ -1,19 +1,11 @@
 #pragma once
 
+#include "support/ByteSource.h"
+
 #include <cstddef>
 #include <string>
-#include <string_view>
 
-namespace hbk {
-
-// Where inspection reads from: a file, a pipe, or bytes in memory. A read
-// may deliver fewer bytes than asked for, as a pipe does; none means the
-// end. Sources are read front to back and never sought.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    virtual std::size_t read(char* buffer, std::size_t size) = 0;
-};
+namespace hbk::test {
 
 // Bytes in memory, handed out in pieces of at most `piece` bytes, as a pipe
 // would; with `delivered` counting every byte handed out.
@@ -32,4 +24,4 @@ private:
     std::size_t next_ = 0;
 };
 
-} // namespace hbk
+} // namespace hbk::test

@@ -1,4 +1,4 @@
-#include "cli/JsonReports.h"
+#include "cli/ReportJson.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace hbk {
 namespace {
 
-TEST(JsonReportsTest, ProbeFieldsInTheOrderOfTheTextReport) {
+TEST(ReportJsonTest, ProbeFieldsInTheOrderOfTheTextReport) {
     ProbeReport report;
     report.path = "Spine/Spine.com";
     report.status = ProbeStatus::Available;
@@ -23,7 +23,7 @@ TEST(JsonReportsTest, ProbeFieldsInTheOrderOfTheTextReport) {
               R"("timedOut":false})");
 }
 
-TEST(JsonReportsTest, NoExitCodeWhenNothingStarted) {
+TEST(ReportJsonTest, NoExitCodeWhenNothingStarted) {
     ProbeReport report;
     report.status = ProbeStatus::LaunchFailed;
     report.exitCode = -1;
@@ -32,7 +32,7 @@ TEST(JsonReportsTest, NoExitCodeWhenNothingStarted) {
     EXPECT_EQ(probeJson(report)["exitCode"], -1);
 }
 
-TEST(JsonReportsTest, DataFieldsWithVersionAsText) {
+TEST(ReportJsonTest, DataFieldsWithVersionAsText) {
     const DataReport report{DataFormat::Skel, DataStatus::UnsupportedVersion, Version{4, 4, {}},
                             "Spine data version is outside the supported range."};
     EXPECT_EQ(jsonText(dataJson("a/b.skel", report)),
@@ -42,7 +42,7 @@ TEST(JsonReportsTest, DataFieldsWithVersionAsText) {
     EXPECT_TRUE(dataJson("a", missing)["version"].is_null());
 }
 
-TEST(JsonReportsTest, TextThatIsNotCleanStaysValidJson) {
+TEST(ReportJsonTest, TextThatIsNotCleanStaysValidJson) {
     ProbeReport report;
     report.edition = std::string("Pro\xff\xfe X\x01\x1b[0m\n\"q\"", 16);
     const std::string text = jsonText(probeJson(report));

@@ -1,5 +1,5 @@
 // Path forms on POSIX, where the standard library's own are exact.
-#include "discovery/PathForm.h"
+#include "support/PathForm.h"
 
 #include <system_error>
 

@@ -1,9 +1,9 @@
-#include "data/ByteSource.h"
+#include "testsupport/MemorySource.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace hbk {
+namespace hbk::test {
 
 std::size_t MemorySource::read(char* buffer, std::size_t size) {
     const std::size_t n = std::min({size, piece_, bytes_.size() - next_});
@@ -12,4 +12,4 @@ std::size_t MemorySource::read(char* buffer, std::size_t size) {
     return n;
 }
 
-} // namespace hbk
+} // namespace hbk::test
