@@ -2,10 +2,10 @@
 #include "cli/ReportJson.h"
 #include "cli/Reports.h"
 #include "cli/Timeout.h"
-#include "support/PathForm.h"
 #include "discovery/SpineLocator.h"
 #include "probe/SpineCliProbe.h"
 #include "process/ProcessRunner.h"
+#include "support/PathForm.h"
 
 #include <iostream>
 #include <memory>
@@ -57,9 +57,14 @@ int runProbe(const CommandLine& line) {
     report.path = printedPath(report.path);
     if (jsonRequested(line)) {
         std::cout << jsonText(probeJson(report), 2) << '\n';
-    } else {
-        printProbeReport(report);
+        return report.status == ProbeStatus::Available ? 0 : 1;
     }
+    const std::optional<std::string> text = formatProbeReport(report);
+    if (!text) {
+        std::cerr << kUnprintablePath << '\n';
+        return 1;
+    }
+    std::cout << *text;
     return report.status == ProbeStatus::Available ? 0 : 1;
 }
 

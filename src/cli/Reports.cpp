@@ -90,9 +90,13 @@ std::string_view meaningOf(DataStatus status) {
     return {};
 }
 
-std::string formatProbeReport(const ProbeReport& report) {
+std::optional<std::string> formatProbeReport(const ProbeReport& report) {
+    const std::optional<std::string> path = textFromPath(report.path);
+    if (!path) {
+        return std::nullopt;
+    }
     std::string out;
-    appendLine(out, "path", textFromPath(report.path));
+    appendLine(out, "path", *path);
     appendLine(out, "status", toString(report.status));
     if (report.launcherVersion) {
         appendLine(out, "launcher", report.launcherVersion->toString());
@@ -116,10 +120,6 @@ std::string formatDataReport(const DataReport& report) {
     }
     appendLine(out, "message", report.message);
     return out;
-}
-
-void printProbeReport(const ProbeReport& report) {
-    std::cout << formatProbeReport(report);
 }
 
 void printDataReport(const DataReport& report) {

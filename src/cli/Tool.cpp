@@ -1,7 +1,5 @@
 #include "cli/Tool.h"
 
-#include "support/PathText.h"
-
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -13,8 +11,6 @@ int runTool(const std::vector<NativeArgument>& arguments) {
     int code = 1;
     try {
         code = runCli(arguments);
-    } catch (const PathTextError&) {
-        std::cerr << "A path cannot be converted between text and the file-system code page.\n";
     } catch (const std::bad_alloc&) {
         std::cerr << "Out of memory.\n";
     } catch (const std::exception& error) {

@@ -13,13 +13,13 @@ std::optional<std::filesystem::path> environmentPath(const char* name) {
     return std::filesystem::path(value);
 }
 
-std::string textFromPath(const std::filesystem::path& path) {
+std::optional<std::string> textFromPath(const std::filesystem::path& path) {
     // A line break in a printed path would add report lines of its own.
     // Paths are bytes here; read as UTF-8, as terminals and scripts mostly
     // read them, they must not break lines either.
     const std::string& text = path.native();
     if (lineSafeLength(text, Tabs::Refused) != text.size()) {
-        throw PathTextError("path holds a character that breaks lines");
+        return std::nullopt;
     }
     return text;
 }

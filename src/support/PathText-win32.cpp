@@ -23,13 +23,6 @@ UINT fileSystemCodePage() {
     return AreFileApisANSI() ? CP_ACP : CP_OEMCP;
 }
 
-int checkedLength(std::size_t size) {
-    if (size > static_cast<std::size_t>(INT_MAX)) {
-        throw PathTextError("path text is too long to convert");
-    }
-    return static_cast<int>(size);
-}
-
 } // namespace
 
 std::optional<std::filesystem::path> environmentPath(const char* name) {
@@ -41,18 +34,19 @@ std::optional<std::filesystem::path> environmentPath(const char* name) {
     return std::filesystem::path(value);
 }
 
-std::string textFromPath(const std::filesystem::path& path) {
+std::optional<std::string> textFromPath(const std::filesystem::path& path) {
     const std::wstring& wide = path.native();
     // A line break in a printed path would add report lines of its own;
     // the characters are judged before the code page makes bytes of them.
-    if (std::any_of(wide.begin(), wide.end(), [](wchar_t c) { return breaksLine(c); })) {
-        throw PathTextError("path holds a character that breaks lines");
+    if (std::any_of(wide.begin(), wide.end(), [](wchar_t c) { return breaksLine(c); }) ||
+        wide.size() > static_cast<std::size_t>(INT_MAX)) {
+        return std::nullopt;
     }
     if (wide.empty()) {
-        return {};
+        return std::string();
     }
     const UINT codePage = fileSystemCodePage();
-    const int length = checkedLength(wide.size());
+    const auto length = static_cast<int>(wide.size());
     // UTF-8 reports unpaired surrogates through WC_ERR_INVALID_CHARS; the
     // other code pages report a character they lack through the default-char
     // flag, with best-fit mapping off so that nothing is silently replaced.
@@ -63,7 +57,7 @@ std::string textFromPath(const std::filesystem::path& path) {
     const int bytes = WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, nullptr,
                                           usedDefaultOut);
     if (bytes <= 0 || usedDefault) {
-        throw PathTextError("path cannot be represented in the file-system code page");
+        return std::nullopt;
     }
     std::string text(static_cast<std::size_t>(bytes), '\0');
     WideCharToMultiByte(codePage, flags, wide.data(), length, text.data(), bytes, nullptr, nullptr);

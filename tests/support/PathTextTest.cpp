@@ -21,10 +21,10 @@ TEST(PathTextTest, RefusesCharactersThatBreakLines) {
     // refused, and so are the Unicode line and paragraph separators.
     for (const char* name : {"x\nstatus: available", "a\rb", "tab\there", "esc\x1b[0m", "del\x7f",
                              "vt\vx", "fs\x1cx"}) {
-        EXPECT_THROW(textFromPath(fs::path(name)), PathTextError) << name;
+        EXPECT_EQ(textFromPath(fs::path(name)), std::nullopt) << name;
     }
     for (const std::u8string name : {u8"nel\u0085x", u8"ls\u2028x", u8"ps\u2029x", u8"c1\u009bx"}) {
-        EXPECT_THROW(textFromPath(fs::path(name)), PathTextError);
+        EXPECT_EQ(textFromPath(fs::path(name)), std::nullopt);
     }
     EXPECT_EQ(textFromPath(fs::path("tilde~ and space")), "tilde~ and space");
 }
@@ -43,8 +43,8 @@ TEST(PathTextTest, UsesTheAnsiCodePage) {
 }
 
 TEST(PathTextTest, RefusesCharactersTheCodePageLacks) {
-    EXPECT_THROW(textFromPath(fs::path(L"\u0436.json")), PathTextError);
-    EXPECT_THROW(textFromPath(fs::path(L"\xd800.json")), PathTextError);
+    EXPECT_EQ(textFromPath(fs::path(L"\u0436.json")), std::nullopt);
+    EXPECT_EQ(textFromPath(fs::path(L"\xd800.json")), std::nullopt);
 }
 
 TEST(EnvironmentPathTest, ReadsWideValuesWhole) {

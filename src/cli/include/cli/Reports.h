@@ -3,6 +3,7 @@
 #include "data/DataReport.h"
 #include "probe/ProbeReport.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,14 +18,15 @@ std::string toString(DataStatus status);
 std::string_view meaningOf(ProbeStatus status);
 std::string_view meaningOf(DataStatus status);
 
-// The report lines, each "key: value\n". The probe report's path goes
-// through textFromPath and so can throw PathTextError.
-std::string formatProbeReport(const ProbeReport& report);
+// Said when a path to print cannot be: nothing else is printed.
+inline constexpr const char* kUnprintablePath =
+    "A path cannot be converted between text and the file-system code page.";
+
+// The report lines, each "key: value\n". Nothing for a probe report whose
+// path cannot be printed (textFromPath).
+std::optional<std::string> formatProbeReport(const ProbeReport& report);
 std::string formatDataReport(const DataReport& report);
 
-// Write the formatted report to standard output in one piece, so that a
-// failed path conversion prints nothing rather than half a report.
-void printProbeReport(const ProbeReport& report);
 void printDataReport(const DataReport& report);
 
 } // namespace hbk

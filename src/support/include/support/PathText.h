@@ -2,26 +2,18 @@
 
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace hbk {
 
-// Raised when a path cannot be printed: it holds characters the narrow code
-// page cannot represent, or a character that would break the report's
-// lines. The entry point reports it; nothing else catches it.
-class PathTextError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // A path as narrow text for printing. On Windows the narrow side is the
 // file-system code page: UTF-8 when the C runtime's locale uses UTF-8, else
 // the ANSI code page when the file APIs are in ANSI mode, else the OEM code
-// page. Elsewhere paths are bytes and are printed as they are. A character
-// that breaks lines (support/ReportLine.h: any control character, U+2028,
-// U+2029) is refused on every platform.
-std::string textFromPath(const std::filesystem::path& path);
+// page. Elsewhere paths are bytes and are printed as they are. Nothing when
+// the path cannot be printed: it holds a character the code page cannot
+// represent, or one that breaks lines (support/ReportLine.h: any control
+// character, U+2028, U+2029), which would add report lines of its own.
+std::optional<std::string> textFromPath(const std::filesystem::path& path);
 
 // A path as UTF-8, whatever it holds: the bytes as they are on POSIX (a
 // reader of UTF-8 replaces what is not), UTF-16 converted on Windows, an
