@@ -16,6 +16,10 @@ bool equalsAscii(std::basic_string_view<NativeArgument::value_type> word, std::s
     });
 }
 
+bool isHelp(const NativeArgument& word) {
+    return equalsAscii(word, "-h") || equalsAscii(word, "--help");
+}
+
 bool startsWithDashes(const NativeArgument& word) {
     return word.size() >= 2 && word[0] == '-' && word[1] == '-';
 }
@@ -34,6 +38,7 @@ std::optional<NativeArgument> CommandLine::value(std::string_view name) const {
 std::optional<CommandLine> parseCommandLine(std::span<const NativeArgument> words,
                                             std::span<const OptionSpec> options) {
     CommandLine line;
+    bool wrong = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const NativeArgument& word = words[i];
         if (equalsAscii(word, "--")) {
@@ -41,7 +46,7 @@ std::optional<CommandLine> parseCommandLine(std::span<const NativeArgument> word
                                   words.end());
             break;
         }
-        if (equalsAscii(word, "-h") || equalsAscii(word, "--help")) {
+        if (isHelp(word)) {
             line.help = true;
             continue;
         }
@@ -56,12 +61,11 @@ std::optional<CommandLine> parseCommandLine(std::span<const NativeArgument> word
             return equalsAscii(name, o.name);
         });
         if (option == options.end()) {
-            return std::nullopt;
+            wrong = true;
+            continue;
         }
         if (option->value.empty()) {
-            if (equals != NativeArgument::npos) {
-                return std::nullopt;
-            }
+            wrong = wrong || equals != NativeArgument::npos;
             line.options.emplace_back(option->name, NativeArgument());
             continue;
         }
@@ -70,15 +74,23 @@ std::optional<CommandLine> parseCommandLine(std::span<const NativeArgument> word
             value = word.substr(equals + 1);
         } else if (i + 1 < words.size()) {
             value = words[++i];
+            // Help asked for where a value was due still counts.
+            line.help = line.help || isHelp(value);
         } else {
-            return std::nullopt;
+            wrong = true;
+            continue;
         }
         if (!option->choices.empty() &&
             std::none_of(option->choices.begin(), option->choices.end(),
                          [&](std::string_view choice) { return equalsAscii(value, choice); })) {
-            return std::nullopt;
+            wrong = true;
+            continue;
         }
         line.options.emplace_back(option->name, std::move(value));
+    }
+    // Help wins over every mistake on the line: it is what was asked for.
+    if (wrong && !line.help) {
+        return std::nullopt;
     }
     return line;
 }

@@ -82,7 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"missing value", words({"a", "--runtime"}), std::nullopt},
         LineCase{"a value for an option without one", words({"--all=yes"}), std::nullopt},
         LineCase{"a format it does not take", words({"--format", "yaml"}), std::nullopt},
-        LineCase{"formats are exact", words({"--format=JSON"}), std::nullopt}),
+        LineCase{"formats are exact", words({"--format=JSON"}), std::nullopt},
+        // Help wins over every mistake before "--", also in a value's place.
+        LineCase{"help with an unknown option", words({"--verbose", "-h"}), words({}), "", true},
+        LineCase{"help with a bad format", words({"--format", "yaml", "--help"}), words({}), "",
+                 true},
+        LineCase{"help as a value", words({"a", "--runtime", "--help"}), words({"a"}), "--help",
+                 true},
+        LineCase{"help after -- is a file", words({"--verbose", "--", "-h"}), std::nullopt}),
     [](const testing::TestParamInfo<LineCase>& param) {
         std::string name = param.param.name;
         for (char& c : name) {

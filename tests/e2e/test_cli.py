@@ -97,7 +97,10 @@ class UsageTest(ToolTestCase):
             self.assertIn("\n  " + place + "\n", text)
         # Every way to ask gives the same help.
         for args in [["-h"], ["-h", "detect"], ["detect", "--help"], ["inspect-data", "x.json", "-h"],
-                     ["probe", "--help", "Spine"], ["inspect-data", "--runtime", "4", "-h"]]:
+                     ["probe", "--help", "Spine"], ["inspect-data", "--runtime", "4", "-h"],
+                     # Help wins over a mistake on the same line.
+                     ["inspect-data", "--verbose", "--help"], ["detect", "--format", "xml", "-h"],
+                     ["inspect-data", "--format", "--help"], ["probe", "--runtime=4.2", "-h"]]:
             with self.subTest(args=args):
                 self.assertRun(run_tool(*args), stdout=help_text.stdout, code=0)
 

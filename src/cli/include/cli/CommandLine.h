@@ -41,7 +41,8 @@ struct CommandLine {
 };
 
 // Nothing when a word names an option the command does not take, or an
-// option lacks its value or has one it does not take: a usage error.
+// option lacks its value or has one it does not take: a usage error, unless
+// help was asked for anywhere before "--", which wins.
 std::optional<CommandLine> parseCommandLine(std::span<const NativeArgument> words,
                                             std::span<const OptionSpec> options);
 
