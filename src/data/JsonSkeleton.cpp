@@ -3,7 +3,6 @@
 #include "support/Regex.h"
 #include "version/Version.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -13,12 +12,13 @@ namespace {
 
 constexpr const char* kSchemaMessage = "JSON does not contain the minimum Spine skeleton schema.";
 
-// One search over a window that grows: decided once a full match is found,
-// since more bytes cannot change it (Boost reports the leftmost place where
-// anything matches, and a match that began earlier and runs past the bytes
-// read so far comes back as a partial one there); otherwise decided only
-// when the window is whole, with the search it has always had. The search
-// starts where the pattern's key first stands: no match can begin before.
+// One search over a window that grows: decided once a match is found, or
+// once the window is whole. A match found in part of the window is the one
+// the whole window gives: each pattern begins with a quoted key and ends at
+// a quote or a colon, and no other match can begin inside a match cut short
+// by the window's end, so no match found later in the part can hide an
+// earlier one that runs past it. The search starts where the pattern's key
+// first stands: no match can begin before.
 class GrowingSearch {
 public:
     GrowingSearch(const Regex& pattern, std::string_view key)
@@ -36,9 +36,7 @@ public:
         }
         const std::size_t key = window.find(key_);
         RegexMatch match;
-        if (key != std::string_view::npos &&
-            (whole ? searchPattern(window.substr(key), pattern_, match)
-                   : searchPartially(window.substr(key), pattern_, match) && match[0].matched)) {
+        if (key != std::string_view::npos && searchPattern(window.substr(key), pattern_, match)) {
             found_ = std::string(groupText(match, 1));
         }
         decided_ = whole || found_.has_value();
@@ -59,12 +57,13 @@ JsonCheck inspectJson(PrefixReader& reader, const SupportedVersions& versions) {
 
     GrowingSearch schema(schemaPattern, kJsonSchemaKey);
     GrowingSearch version(versionPattern, kJsonVersionKey);
-    for (std::size_t size = 4096; !schema.decided() || !version.decided();
-         size = std::min(2 * size, kJsonWindow)) {
-        const std::string_view window = reader.first(size);
-        const bool whole = window.size() < size || size == kJsonWindow;
+    for (std::string_view window = reader.look();; window = reader.grow()) {
+        const bool whole = reader.complete();
         schema.search(window, whole);
         version.search(window, whole);
+        if (schema.decided() && version.decided()) {
+            break;
+        }
     }
     const bool bonesKey = schema.found().has_value();
     if (!bonesKey || !version.found()) {

@@ -25,4 +25,8 @@ std::string_view PrefixReader::first(std::size_t size) {
     return std::string_view(kept_).substr(0, size);
 }
 
+std::string_view PrefixReader::grow() {
+    return first(std::max(kFirstRead, 2 * kept_.size()));
+}
+
 } // namespace hbk

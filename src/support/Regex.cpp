@@ -10,28 +10,15 @@ Regex compilePattern(const char* pattern) {
     return Regex(pattern, boost::regex_constants::ECMAScript | boost::regex_constants::no_mod_m);
 }
 
-namespace {
-
-bool search(std::string_view text, const Regex& pattern, RegexMatch& match,
-            boost::regex_constants::match_flag_type flags) {
+bool searchPattern(std::string_view text, const Regex& pattern, RegexMatch& match) {
     // A default-constructed view may hold no pointer at all.
     const char* first = text.empty() ? "" : text.data();
     try {
-        return boost::regex_search(first, first + text.size(), match, pattern, flags);
+        return boost::regex_search(first, first + text.size(), match, pattern);
     } catch (const std::runtime_error&) {
         match = RegexMatch();
         return false;
     }
-}
-
-} // namespace
-
-bool searchPattern(std::string_view text, const Regex& pattern, RegexMatch& match) {
-    return search(text, pattern, match, boost::match_default);
-}
-
-bool searchPartially(std::string_view text, const Regex& pattern, RegexMatch& match) {
-    return search(text, pattern, match, boost::match_default | boost::match_partial);
 }
 
 std::string_view groupText(const RegexMatch& match, int group) {

@@ -132,7 +132,7 @@ TEST(InspectJsonReadingTest, StopsOnceBothAreFound) {
 
 TEST(InspectJsonReadingTest, AKeyAcrossTheEndOfAPieceIsFound) {
     // Each key and value in turn begins before the end of the first piece
-    // and ends after it: the partial match there keeps the search going.
+    // and ends after it: the search goes on into the next piece.
     const std::string tail = R"("bones" : [], "spine" : "4.1.05-beta")";
     for (std::size_t cut = 1; cut < tail.size(); ++cut) {
         std::string text = "{" + std::string(4096 - cut - 1, ' ') + tail + "}";

@@ -24,12 +24,6 @@ Regex compilePattern(const char* pattern);
 // no match: the callers then report the text as unrecognised.
 bool searchPattern(std::string_view text, const Regex& pattern, RegexMatch& match);
 
-// The same search on text that may go on past its end: a match that reaches
-// the end of the text and could continue there is returned as a partial
-// one (match[0].matched false), when it begins before any full match. When
-// Boost gives up, there is no match.
-bool searchPartially(std::string_view text, const Regex& pattern, RegexMatch& match);
-
 // The text of a capture group; empty when the group took no part in the match.
 std::string_view groupText(const RegexMatch& match, int group);
 
