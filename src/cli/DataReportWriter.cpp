@@ -3,27 +3,26 @@
 #include "cli/Reports.h"
 #include "support/PathText.h"
 
-#include <iostream>
-#include <string>
+#include <optional>
 
 namespace hbk {
 
-bool TextStanzas::write(const std::filesystem::path& path, const DataReport& report) {
-    std::string stanza;
-    try {
-        stanza = "file: " + textFromPath(path) + '\n' + formatDataReport(report);
-    } catch (const PathTextError&) {
+bool TextStanzas::write(std::string& out, const std::filesystem::path& path,
+                        const DataReport& report) {
+    const std::optional<std::string> text = textFromPath(path);
+    if (!text) {
         return false;
     }
-    std::cout << (written_++ == 0 ? "" : "\n") << stanza;
+    out += written_++ == 0 ? "file: " : "\nfile: ";
+    out += *text;
+    out += '\n';
+    out += formatDataReport(report);
     return true;
 }
 
-JsonReports::JsonReports()
-    : array_(std::cout) {}
-
-bool JsonReports::write(const std::filesystem::path& path, const DataReport& report) {
-    array_.add(dataJson(path, report));
+bool JsonReports::write(std::string& out, const std::filesystem::path& path,
+                        const DataReport& report) {
+    array_.add(out, dataJson(path, report));
     return true;
 }
 

@@ -5,17 +5,21 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 namespace hbk {
 
-// Where inspect-data's reports over many paths go, as each is made.
+// The form inspect-data's reports over many paths take: each report is
+// appended to the text on its way to standard output as it is made.
 class DataReportWriter {
 public:
     virtual ~DataReportWriter() = default;
-    // Writes the report of one path; false when the path cannot be written
+    // Appends the report of one path; false when the path cannot be written
     // in this form, and nothing was.
-    virtual bool write(const std::filesystem::path& path, const DataReport& report) = 0;
-    virtual void finish() = 0;
+    virtual bool write(std::string& out, const std::filesystem::path& path,
+                       const DataReport& report) = 0;
+    // Appends what ends the document.
+    virtual void finish(std::string& out) = 0;
 };
 
 // Text: each report a stanza led by "file: <path>", stanzas apart by one
@@ -23,8 +27,9 @@ public:
 // report's lines, cannot be written.
 class TextStanzas final : public DataReportWriter {
 public:
-    bool write(const std::filesystem::path& path, const DataReport& report) override;
-    void finish() override {}
+    bool write(std::string& out, const std::filesystem::path& path,
+               const DataReport& report) override;
+    void finish(std::string& /*out*/) override {}
 
 private:
     std::size_t written_ = 0;
@@ -33,9 +38,9 @@ private:
 // JSON: one array, an object per report. Every path can be written.
 class JsonReports final : public DataReportWriter {
 public:
-    JsonReports();
-    bool write(const std::filesystem::path& path, const DataReport& report) override;
-    void finish() override { array_.finish(); }
+    bool write(std::string& out, const std::filesystem::path& path,
+               const DataReport& report) override;
+    void finish(std::string& out) override { array_.finish(out); }
 
 private:
     JsonArrayWriter array_;

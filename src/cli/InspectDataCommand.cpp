@@ -3,37 +3,40 @@
 #include "cli/Reports.h"
 #include "data/SkeletonDataInspector.h"
 #include "data/SupportedVersions.h"
-#include "support/PathForm.h"
 #include "support/FileType.h"
+#include "support/PathForm.h"
 
 #include <iostream>
 #include <optional>
+#include <string>
 
 namespace hbk {
 
-// One path that is no folder gives the one report, as it always has (as
-// JSON, an array of one); any other line gives a report for each file as
-// it is made, and a summary.
+// One path that is no folder gives the one report (as JSON, an array of
+// one); any other line gives a report for each file as it is made, and a
+// summary.
 int runInspectData(const CommandLine& line) {
     SupportedVersions versions;
     if (const std::optional<NativeArgument> runtime = line.value("--runtime")) {
-        std::optional<RuntimeVersion> parsed = parseRuntimeVersion(asciiText(*runtime));
+        const std::optional<RuntimeVersion> parsed = parseRuntimeVersion(asciiText(*runtime));
         if (!parsed) {
             std::cerr << "Invalid runtime version.\n";
             return 2;
         }
-        versions = SupportedVersions(std::move(*parsed));
+        versions = SupportedVersions(*parsed);
     }
     const SkeletonDataInspector inspector(versions);
 
     if (line.arguments.size() == 1) {
         const std::filesystem::path path = argumentPath(line.arguments[0]);
-        if (fileType(path) != std::filesystem::file_type::directory) {
+        if (!isFolder(path)) {
             const DataReport report = inspector.inspect(path);
             if (jsonRequested(line)) {
+                std::string out;
                 JsonReports json;
-                json.write(path, report);
-                json.finish();
+                json.write(out, path, report);
+                json.finish(out);
+                std::cout << out;
             } else {
                 printDataReport(report);
             }

@@ -1,27 +1,29 @@
 #include "InspectionRun.h"
 
 #include "cli/Reports.h"
+#include "data/SkeletonName.h"
 #include "support/FileType.h"
 #include "support/PathText.h"
 
+#include <algorithm>
 #include <iostream>
+#include <numeric>
+#include <optional>
 #include <string>
 
 namespace hbk {
 
 namespace {
 
-bool isFolder(const std::filesystem::path& path) {
-    return fileType(path) == std::filesystem::file_type::directory;
-}
+// Output is written once this much is pending, in whole reports.
+constexpr std::size_t kOutputPiece = 64 * 1024;
 
 // The closest folder above the path that can be printed; empty when none.
 std::string printableFolderOf(std::filesystem::path path) {
     while (path.has_relative_path() && path.has_parent_path() && path != path.parent_path()) {
         path = path.parent_path();
-        try {
-            return textFromPath(path);
-        } catch (const PathTextError&) {
+        if (std::optional<std::string> text = textFromPath(path)) {
+            return std::move(*text);
         }
     }
     return {};
@@ -31,70 +33,134 @@ std::string plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
 
+DataReport notRead(const char* message) {
+    return {DataFormat::Unknown, DataStatus::FileMissing, std::nullopt, message};
+}
+
 } // namespace
 
 void InspectionRun::inspectArgument(const std::filesystem::path& path) {
+    if (outputFailed_) {
+        return;
+    }
     if (isFolder(path)) {
-        walkSkeletonTree(path, *this);
+        walkTree(path, *this);
     } else {
         report(path, inspector_.inspect(path));
     }
 }
 
-void InspectionRun::file(const std::filesystem::path& path, SkeletonName name) {
-    if (const std::optional<DataReport> found = inspector_.inspectFound(path, name)) {
-        report(path, *found);
+void InspectionRun::folder(const std::filesystem::path& /*path*/,
+                           std::vector<FolderEntry>& entries) {
+    // Every folder is entered; files are opened only when named like
+    // skeletons.
+    std::erase_if(entries, [](const FolderEntry& entry) {
+        return entry.type != EntryType::Folder &&
+               skeletonNameOf(std::filesystem::path(entry.name)) == SkeletonName::None;
+    });
+}
+
+void InspectionRun::file(FoundFile file) {
+    const OpenedFile opened = openFound(file);
+    if (opened.status == FileOpening::NotAFile) {
+        notAFile(file.path);
+        return;
+    }
+    if (!opened.source) {
+        report(file.path, notRead("Skeleton data file could not be opened."));
+        return;
+    }
+    if (const std::optional<DataReport> found =
+            inspector_.inspectFound(*opened.source, skeletonNameOf(file.path))) {
+        report(file.path, *found);
     } else {
         ++notSkeletons_;
     }
 }
 
 void InspectionRun::notAFile(const std::filesystem::path& path) {
-    report(path, {DataFormat::Unknown, DataStatus::FileMissing, std::nullopt,
-                  "Skeleton data file is not a regular file."});
+    report(path, notRead("Skeleton data file is not a regular file."));
 }
 
 void InspectionRun::unreadableFolder(const std::filesystem::path& path) {
-    report(path, {DataFormat::Unknown, DataStatus::FileMissing, std::nullopt,
-                  "Folder could not be read."});
+    report(path, notRead("Folder could not be read."));
 }
 
 void InspectionRun::report(const std::filesystem::path& path, const DataReport& report) {
-    ++reports_;
     const auto status = static_cast<std::size_t>(report.status);
-    if (status < byStatus_.size()) {
-        ++byStatus_[status];
-    }
-    if (!writer_.write(path, report)) {
+    ++made_.at(status);
+    if (!writer_.write(pending_, path, report)) {
         // A path that cannot be printed leaves its report out, and says so,
         // rather than the whole run stopping.
         ++leftOut_;
         const std::string folder = printableFolderOf(path);
         std::cerr << "A report is left out: a path " << (folder.empty() ? "" : "in " + folder + " ")
                   << "cannot be printed here; --format json prints every path.\n";
+        return;
+    }
+    ++inPending_.at(status);
+    if (pending_.size() >= kOutputPiece) {
+        flush();
     }
 }
 
-int InspectionRun::finish() {
-    writer_.finish();
-    std::string summary = reports_ == 0
-                              ? "Summary: no skeleton data found (0 reports)"
-                              : "Summary: " + plural(reports_, "report", "reports") + " (";
-    if (reports_ != 0) {
-        for (std::size_t status = 0; status < byStatus_.size(); ++status) {
-            summary += (status == 0 ? "" : ", ") + std::to_string(byStatus_[status]) + ' ' +
-                       toString(static_cast<DataStatus>(status));
+bool InspectionRun::flush() {
+    if (outputFailed_) {
+        return false;
+    }
+    std::cout.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    std::cout.flush();
+    if (!std::cout) {
+        outputFailed_ = true;
+        return false;
+    }
+    pending_.clear();
+    for (std::size_t status = 0; status < written_.size(); ++status) {
+        written_[status] += std::exchange(inPending_[status], 0);
+    }
+    return true;
+}
+
+std::string InspectionRun::summary() const {
+    // After a failed write only what was written counts: the rest is lost.
+    const StatusCounts& counts = outputFailed_ ? written_ : made_;
+    const std::size_t reports = std::accumulate(counts.begin(), counts.end(), std::size_t{0});
+    std::string text;
+    if (outputFailed_) {
+        text = "Summary: " + plural(reports, "report", "reports") +
+               " written before the output failed (";
+    } else if (reports == 0) {
+        text = "Summary: no skeleton data found (0 reports)";
+    } else {
+        text = "Summary: " + plural(reports, "report", "reports") + " (";
+    }
+    if (outputFailed_ || reports != 0) {
+        for (std::size_t status = 0; status < counts.size(); ++status) {
+            text += (status == 0 ? "" : ", ") + std::to_string(counts[status]) + ' ' +
+                    toString(static_cast<DataStatus>(status));
         }
-        summary += ')';
+        text += ')';
     }
     if (leftOut_ != 0) {
-        summary += ", " + plural(leftOut_, "report", "reports") + " left out";
+        text += ", " + plural(leftOut_, "report", "reports") + " left out";
     }
-    summary +=
-        ", " + plural(notSkeletons_, "non-skeleton file", "non-skeleton files") + " skipped.\n";
-    std::cerr << summary;
-    const bool allDetected = byStatus_[static_cast<std::size_t>(DataStatus::Detected)] == reports_;
-    return reports_ != 0 && allDetected && leftOut_ == 0 ? 0 : 1;
+    return text + ", " + plural(notSkeletons_, "non-skeleton file", "non-skeleton files") +
+           " skipped.\n";
+}
+
+int InspectionRun::finish() {
+    if (!outputFailed_) {
+        writer_.finish(pending_);
+        flush();
+    }
+    std::cerr << summary();
+    if (outputFailed_) {
+        // The tool's last check of the output says that it failed.
+        return 1;
+    }
+    const std::size_t reports = std::accumulate(made_.begin(), made_.end(), std::size_t{0});
+    const bool allDetected = made_[static_cast<std::size_t>(DataStatus::Detected)] == reports;
+    return reports != 0 && allDetected && leftOut_ == 0 ? 0 : 1;
 }
 
 } // namespace hbk

@@ -3,16 +3,21 @@
 #include "DataReportWriter.h"
 #include "data/DataReport.h"
 #include "data/SkeletonDataInspector.h"
-#include "data/SkeletonTree.h"
+#include "walk/TreeWalk.h"
 
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace hbk {
 
-// inspect-data over many paths: each report is written as soon as it is
-// made, and counted for the summary and the exit code.
+// inspect-data over many paths: each report is written as it is made, and
+// counted for the summary and the exit code. Standard output is written in
+// pieces of whole reports, each flushed and checked, so that a failed write
+// (a full disk, a closed pipe) ends the run at once and the summary can say
+// how many reports were written before it.
 class InspectionRun final : public TreeVisitor {
 public:
     InspectionRun(const SkeletonDataInspector& inspector, DataReportWriter& writer)
@@ -20,12 +25,14 @@ public:
         , writer_(writer) {}
 
     // A path given on the command line: a folder is walked, anything else
-    // inspected whatever its name.
+    // inspected whatever its name. Nothing once the output has failed.
     void inspectArgument(const std::filesystem::path& path);
 
-    void file(const std::filesystem::path& path, SkeletonName name) override;
+    void folder(const std::filesystem::path& path, std::vector<FolderEntry>& entries) override;
+    void file(FoundFile file) override;
     void notAFile(const std::filesystem::path& path) override;
     void unreadableFolder(const std::filesystem::path& path) override;
+    bool done() const override { return outputFailed_; }
 
     // Ends what the writer writes, writes the summary line to standard
     // error and returns the exit code: 0 when there was a report and every
@@ -33,14 +40,24 @@ public:
     int finish();
 
 private:
+    using StatusCounts = std::array<std::size_t, 4>;
+
     void report(const std::filesystem::path& path, const DataReport& report);
+    // Writes what is pending; false once a write has failed.
+    bool flush();
+    std::string summary() const;
 
     const SkeletonDataInspector& inspector_;
     DataReportWriter& writer_;
-    std::array<std::size_t, 4> byStatus_{};
-    std::size_t reports_ = 0;
+    // Reports made, by status; those written out, by status; and those
+    // pending in `pending_`.
+    StatusCounts made_{};
+    StatusCounts written_{};
+    StatusCounts inPending_{};
+    std::string pending_;
     std::size_t leftOut_ = 0;
     std::size_t notSkeletons_ = 0;
+    bool outputFailed_ = false;
 };
 
 } // namespace hbk

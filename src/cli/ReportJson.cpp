@@ -46,13 +46,14 @@ std::string jsonText(const nlohmann::ordered_json& value, int indent) {
     return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-void JsonArrayWriter::add(const nlohmann::ordered_json& element) {
-    out_ << (empty_ ? "[\n  " : ",\n  ") << jsonText(element);
+void JsonArrayWriter::add(std::string& out, const nlohmann::ordered_json& element) {
+    out += empty_ ? "[\n  " : ",\n  ";
+    out += jsonText(element);
     empty_ = false;
 }
 
-void JsonArrayWriter::finish() {
-    out_ << (empty_ ? "[]\n" : "\n]\n");
+void JsonArrayWriter::finish(std::string& out) {
+    out += empty_ ? "[]\n" : "\n]\n";
 }
 
 } // namespace hbk

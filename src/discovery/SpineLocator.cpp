@@ -1,8 +1,8 @@
 #include "discovery/SpineLocator.h"
 
-#include "support/PathForm.h"
 #include "support/FileIdentity.h"
 #include "support/FileType.h"
+#include "support/PathForm.h"
 
 #include <algorithm>
 #include <optional>
@@ -12,15 +12,6 @@ namespace hbk {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Follows symbolic links; a status that cannot be read is no file.
-bool isRegularFile(const fs::path& path) {
-    return fileType(path) == fs::file_type::regular;
-}
-
-bool isDirectory(const fs::path& path) {
-    return fileType(path) == fs::file_type::directory;
-}
 
 // A relative path of the table, written with "/", with the platform's own
 // separator: in a Windows path that begins with "\\?\" only "\" separates.
@@ -58,7 +49,7 @@ std::vector<fs::path> findInstallations(const SpineConventions& conventions,
 
 std::optional<fs::path> resolveExecutable(const fs::path& supplied,
                                           const SpineConventions& conventions) {
-    if (isDirectory(supplied)) {
+    if (isFolder(supplied)) {
         // The first name inside that is a regular file; nothing else counts.
         for (const char* name : conventions.folderExecutables) {
             const fs::path inside = supplied / tablePath(name);

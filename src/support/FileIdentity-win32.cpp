@@ -1,7 +1,6 @@
 #include "FileInformation-win32.h"
 #include "support/FileIdentity.h"
 
-#include <cstdint>
 #include <optional>
 
 namespace hbk {
@@ -12,8 +11,7 @@ std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) {
     if (!info) {
         return std::nullopt;
     }
-    return FileIdentity{info->dwVolumeSerialNumber,
-                        (std::uint64_t{info->nFileIndexHigh} << 32) | info->nFileIndexLow};
+    return identityOf(*info);
 }
 
 } // namespace hbk

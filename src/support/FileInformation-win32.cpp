@@ -4,6 +4,11 @@
 
 namespace hbk {
 
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return {info.dwVolumeSerialNumber,
+            (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
 std::optional<BY_HANDLE_FILE_INFORMATION> fileInformation(const std::filesystem::path& path,
                                                           DWORD& error) {
     const UniqueHandle file(CreateFileW(

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 namespace hbk {
@@ -56,18 +55,18 @@ TEST(ReportJsonTest, TextThatIsNotCleanStaysValidJson) {
 }
 
 TEST(JsonArrayWriterTest, OneElementALine) {
-    std::ostringstream out;
-    JsonArrayWriter none(out);
-    none.finish();
-    EXPECT_EQ(out.str(), "[]\n");
+    std::string out;
+    JsonArrayWriter none;
+    none.finish(out);
+    EXPECT_EQ(out, "[]\n");
 
-    std::ostringstream two;
-    JsonArrayWriter array(two);
-    array.add({{"path", "a"}});
-    array.add({{"path", "b"}});
-    array.finish();
-    EXPECT_EQ(two.str(), "[\n  {\"path\":\"a\"},\n  {\"path\":\"b\"}\n]\n");
-    EXPECT_EQ(nlohmann::json::parse(two.str()).size(), 2u);
+    std::string two;
+    JsonArrayWriter array;
+    array.add(two, {{"path", "a"}});
+    array.add(two, {{"path", "b"}});
+    array.finish(two);
+    EXPECT_EQ(two, "[\n  {\"path\":\"a\"},\n  {\"path\":\"b\"}\n]\n");
+    EXPECT_EQ(nlohmann::json::parse(two).size(), 2u);
 }
 
 } // namespace

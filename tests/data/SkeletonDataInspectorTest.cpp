@@ -173,10 +173,10 @@ TEST(SkeletonNameTest, ByTheEndOfTheNameInAnyCase) {
 }
 
 TEST(InspectFoundTest, JsonThatIsNoSkeletonIsNotReported) {
-    const TempDir dir;
     const SkeletonDataInspector inspector;
     const auto found = [&](const char* name, const std::string& bytes) {
-        return inspector.inspectFound(dir.write(name, bytes), skeletonNameOf(name));
+        test::MemorySource source(bytes);
+        return inspector.inspectFound(source, skeletonNameOf(name));
     };
     // Not JSON at all, or JSON without a "bones" key: no report.
     EXPECT_EQ(found("atlas.json", "hero.png\nsize: 64,64\n"), std::nullopt);

@@ -3,12 +3,14 @@ ships, through the real executable."""
 
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import threading
 import unittest
 
-from harness import BINARY, ToolTestCase, lines, run_command, run_tool, tool_path, WINDOWS
+from harness import (BINARY, ToolTestCase, lines, run_command, run_tool, tool_command, tool_path,
+                     WINDOWS)
 
 SEP = "\\" if WINDOWS else "/"
 DETECTED = "Spine data version detected."
@@ -61,6 +63,35 @@ def summary(reports=None, skipped=0, left_out=0):
         text += ", %d report%s left out" % (left_out, "" if left_out == 1 else "s")
     text += ", %d non-skeleton file%s skipped." % (skipped, "" if skipped == 1 else "s")
     return lines(text)
+
+
+def deep_tree(case, depth, every):
+    """A folder `depth` levels deep, "d" inside "d", with a skeleton at every
+    `every`th level and at the bottom; made through folder handles, as its
+    paths are longer than the system takes. The paths below the top, in the
+    order of a walk."""
+    top = case.tmp / "deep"
+    top.mkdir()
+    names = []
+    folder = os.open(top, os.O_RDONLY)
+    try:
+        for level in range(depth + 1):
+            if level % every == 0 or level == depth:
+                names.append("d/" * level + "x.json")
+                fd = os.open("x.json", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=folder)
+                os.write(fd, json_skeleton("4.2.1").encode())
+                os.close(fd)
+            if level < depth:
+                os.mkdir("d", dir_fd=folder)
+                inner = os.open("d", os.O_RDONLY, dir_fd=folder)
+                os.close(folder)
+                folder = inner
+    finally:
+        os.close(folder)
+    # rmtree gives up on paths this long; rm walks relative.
+    case.addCleanup(subprocess.run, ["rm", "-rf", str(top)], check=False)
+    # "d" sorts before "x.json": the deepest file comes first.
+    return top, list(reversed(names))
 
 
 class TreeTest(ToolTestCase):
@@ -225,6 +256,80 @@ class TreeTest(ToolTestCase):
             stderr=summary({"detected": 1}), code=0)
 
 
+    def test_names_are_read_exactly_as_listed(self):
+        # Windows drops the dots and blanks at the end of a name in a path
+        # ("assets." would read "assets") and takes "con" or "nul" for
+        # devices: walked by handle, each name is the file it names.
+        self.write("w/assets/hero.json", json_skeleton("4.2.11"))
+        self.write("w/assets./hero.json", json_skeleton("4.1.20"))
+        self.write("w/assets./old.json", json_skeleton("4.1.20"))
+        self.write("w/only./x.json", json_skeleton("4.2.11"))
+        self.write("w/blank /x.json", json_skeleton("4.2.11"))
+        for name in ["aux.json", "con.skel", "nul.json", "COM1.json"]:
+            self.write("w/" + name, json_skeleton("4.2.11"))
+        folder = tool_path(self.tmp / "w")
+        mismatch = "Spine data version does not match the runtime version 4.2."
+        result = run_tool("inspect-data", "--runtime", "4.2", folder)
+        self.assertRun(result, stdout=stanzas(*[
+            stanza(folder + SEP + path.replace("/", SEP), "json", status, message, version)
+            for path, status, message, version in [
+                ("COM1.json", "detected", DETECTED, "4.2.11"),
+                ("assets/hero.json", "detected", DETECTED, "4.2.11"),
+                ("assets./hero.json", "unsupported-version", mismatch, "4.1.20"),
+                ("assets./old.json", "unsupported-version", mismatch, "4.1.20"),
+                ("aux.json", "detected", DETECTED, "4.2.11"),
+                ("blank /x.json", "detected", DETECTED, "4.2.11"),
+                ("con.skel", "detected", DETECTED, "4.2.11"),
+                ("nul.json", "detected", DETECTED, "4.2.11"),
+                ("only./x.json", "detected", DETECTED, "4.2.11")]]),
+            stderr=summary({"detected": 7, "unsupported-version": 2}), code=1)
+
+    def test_a_tree_deeper_than_a_path_can_be(self):
+        # 2,000 levels natively: the deepest paths are 4,000 characters long,
+        # beyond what Linux resolves in one path. Under Wine 300, past the
+        # 260 characters of a Windows path, as Wine's every open takes time
+        # that grows with the depth. Each file is read all the same.
+        top, names = deep_tree(self, 300 if WINDOWS else 2000, 100 if WINDOWS else 500)
+        folder = tool_path(top)
+        result = run_tool("inspect-data", folder, timeout=300)
+        self.assertRun(result, stdout=stanzas(*[
+            stanza(folder + SEP + name.replace("/", SEP), "json", "detected", DETECTED, "4.2.1")
+            for name in names]), stderr=summary({"detected": len(names)}), code=0)
+
+    def test_a_failed_write_stops_the_run(self):
+        # Enough reports that output is written in several pieces; the
+        # summary counts what was written before the output failed.
+        for i in range(3000):
+            self.write("tree/%04d.json" % i, json_skeleton("4.2.1"))
+        folder = tool_path(self.tmp / "tree")
+        if os.path.exists("/dev/full"):
+            with open("/dev/full", "wb") as full:
+                completed = subprocess.run(tool_command("inspect-data", folder), stdout=full,
+                                           stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                                           timeout=120, check=False)
+            self.assertEqual(completed.stderr, lines(
+                "Summary: 0 reports written before the output failed (0 detected, 0 file-missing, "
+                "0 invalid-data, 0 unsupported-version), 0 non-skeleton files skipped.",
+                "The report could not be written."))
+            self.assertEqual(completed.returncode, 1)
+        # A reader that goes away after a while: natively SIGPIPE would end
+        # the tool, so the tool here ignores it, as a caller may.
+        tool = subprocess.Popen(tool_command("inspect-data", folder), stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                                preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+        got = tool.stdout.read(100000)
+        tool.stdout.close()
+        stderr = tool.stderr.read()
+        tool.stderr.close()
+        self.assertEqual(tool.wait(timeout=120), 1)
+        self.assertTrue(stderr.endswith(lines("The report could not be written.")), stderr)
+        written = int(stderr.split(b" ")[1])
+        self.assertIn(b" written before the output failed (%d detected," % written, stderr)
+        self.assertGreater(written, 0)
+        self.assertLess(written, 3000)
+        self.assertGreaterEqual(len(got), 64 * 1024)
+
+
 @unittest.skipIf(WINDOWS, "POSIX FIFOs, links, permissions and file names")
 class PosixTreeTest(ToolTestCase):
     def test_a_fifo_in_the_tree_is_never_opened(self):
@@ -272,6 +377,53 @@ class PosixTreeTest(ToolTestCase):
             stanza(folder + "/secret", "unknown", "file-missing", "Folder could not be read."),
             stanza(folder + "/z.json", "json", "detected", DETECTED, "4.2.1")),
             stderr=summary({"detected": 2, "file-missing": 1}), code=1)
+
+    def test_a_deep_tree_with_few_descriptors(self):
+        # Folders above are closed when descriptors run short, and opened
+        # again on the way back up: nothing is skipped.
+        top, names = deep_tree(self, 600, 50)
+        result = run_command(["prlimit", "--nofile=24", str(BINARY), "inspect-data", str(top)],
+                             timeout=300)
+        self.assertRun(result, stdout=stanzas(*[
+            stanza(str(top) + "/" + name, "json", "detected", DETECTED, "4.2.1")
+            for name in names]), stderr=summary({"detected": len(names)}), code=0)
+
+    @unittest.skipIf("asan" in str(BINARY), "AddressSanitizer reserves more address space")
+    def test_out_of_memory_is_said_never_a_crash(self):
+        # Under ever larger limits of address space the tool either runs to
+        # its end or says "Out of memory." with exit code 1: never an abort.
+        for i in range(40000):
+            self.write("tree/many/%s%05d.json" % ("n" * 200, i), "")
+        command = [str(BINARY), "inspect-data", str(self.tmp / "tree")]
+        complete = run_command(command, timeout=120)
+        self.assertEqual(complete.code, 1)
+        said = 0
+        for megabytes in range(4, 64, 2):
+            with self.subTest(megabytes=megabytes):
+                result = run_command(["prlimit", "--as=%d" % (megabytes << 20)] + command,
+                                     timeout=120)
+                if b"error while loading shared libraries" in result.stderr:
+                    continue  # too little even to start
+                if result.code == 1 and result.stderr == lines("Out of memory."):
+                    said += 1
+                else:
+                    self.assertEqual((result.code, result.stderr), (complete.code, complete.stderr))
+        self.assertGreater(said, 0)
+
+    def test_a_folder_mounted_inside_itself_is_walked_once(self):
+        if os.geteuid() != 0 or not shutil.which("unshare"):
+            self.skipTest("needs root and unshare for a private bind mount")
+        self.write("tree/a.json", json_skeleton("4.2.1"))
+        (self.tmp / "tree" / "loop").mkdir()
+        tree = str(self.tmp / "tree")
+        script = 'mount --bind "$1" "$1/loop" && exec "$2" inspect-data "$1"'
+        result = run_command(["unshare", "--mount", "--propagation", "private", "sh", "-c", script,
+                              "sh", tree, str(BINARY)], timeout=60)
+        if result.code != 0 and b"mount" in result.stderr:
+            self.skipTest("bind mounts are not permitted here")
+        self.assertRun(result, stdout=stanzas(
+            stanza(tree + "/a.json", "json", "detected", DETECTED, "4.2.1")),
+            stderr=summary({"detected": 1}), code=0)
 
     def test_a_pipe_named_with_others(self):
         # Named on the command line, a pipe is read, as it always was.

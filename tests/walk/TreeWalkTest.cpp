@@ -1,32 +1,50 @@
-#include "data/SkeletonTree.h"
+#include "walk/TreeWalk.h"
 
 #include "testsupport/Platform.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace hbk {
 namespace {
 
 namespace fs = std::filesystem;
 
-// What the walk told, one line each, with paths below the walked folder.
+// What the walk told, one line each, with paths below the walked folder;
+// `onFolder` runs once a folder is listed, before anything in it is taken:
+// the place where a tree can change under a walk.
 class Recorder final : public TreeVisitor {
 public:
     explicit Recorder(fs::path root)
         : root_(std::move(root)) {}
-    void file(const fs::path& path, SkeletonName name) override {
-        lines.push_back((name == SkeletonName::Json ? "json " : "binary ") + below(path));
+    void folder(const fs::path& path, std::vector<FolderEntry>& entries) override {
+        if (onFolder) {
+            onFolder(below(path), entries);
+        }
+    }
+    void file(FoundFile file) override {
+        const OpenedFile opened = openFound(file);
+        const char* outcome = opened.status == FileOpening::Opened     ? "file "
+                              : opened.status == FileOpening::NotAFile ? "not a file "
+                                                                       : "not opened ";
+        lines.push_back(outcome + below(file.path));
     }
     void notAFile(const fs::path& path) override { lines.push_back("not a file " + below(path)); }
     void unreadableFolder(const fs::path& path) override {
         lines.push_back("unreadable " + below(path));
     }
     std::vector<std::string> lines;
+    std::function<void(const std::string&, std::vector<FolderEntry>&)> onFolder;
 
 private:
     std::string below(const fs::path& path) const {
@@ -37,14 +55,13 @@ private:
 
 std::vector<std::string> walk(const fs::path& folder) {
     Recorder recorder(folder);
-    walkSkeletonTree(folder, recorder);
+    walkTree(folder, recorder);
     return recorder.lines;
 }
 
-TEST(SkeletonTreeTest, SortsByPathElementByElementAndPicksSkeletonNames) {
+TEST(TreeWalkTest, SortsByPathElementByElement) {
     const test::TempDir dir;
-    for (const char* name : {"b.json", "a/z.skel", "a.json", "a/b/c.SKEL.BYTES", "a/readme.txt",
-                             "Hero.Json", "a-b.json", "images/hero.png", "x.atlas", "empty/"}) {
+    for (const char* name : {"b.json", "a/z.skel", "a.json", "a/b/c.bytes", "a-b.json", "empty/"}) {
         if (std::string(name).ends_with('/')) {
             fs::create_directories(dir.path() / name);
         } else {
@@ -53,30 +70,48 @@ TEST(SkeletonTreeTest, SortsByPathElementByElementAndPicksSkeletonNames) {
     }
     // "a" comes before "a-b.json" and "a.json" as a folder name: its files
     // first, in the order of the paths.
-    EXPECT_EQ(walk(dir.path()), (std::vector<std::string>{
-                                    "json Hero.Json", "binary a/b/c.SKEL.BYTES", "binary a/z.skel",
-                                    "json a-b.json", "json a.json", "json b.json"}));
+    EXPECT_EQ(walk(dir.path()),
+              (std::vector<std::string>{"file a/b/c.bytes", "file a/z.skel", "file a-b.json",
+                                        "file a.json", "file b.json"}));
 }
 
-TEST(SkeletonTreeTest, JoinsTheFolderAsGivenWithThePlatformsSeparator) {
+TEST(TreeWalkTest, TheVisitorChoosesWhatIsTaken) {
+    const test::TempDir dir;
+    dir.write("keep/x.json", "");
+    dir.write("skip/y.json", "");
+    dir.write("z.txt", "");
+    Recorder recorder(dir.path());
+    std::vector<std::string> folders;
+    recorder.onFolder = [&](const std::string& path, std::vector<FolderEntry>& entries) {
+        folders.push_back(path);
+        std::erase_if(entries, [](const FolderEntry& e) {
+            return e.name == EntryName(fs::path("skip").native()) ||
+                   e.name == EntryName(fs::path("z.txt").native());
+        });
+    };
+    walkTree(dir.path(), recorder);
+    EXPECT_EQ(folders, (std::vector<std::string>{".", "keep"}));
+    EXPECT_EQ(recorder.lines, (std::vector<std::string>{"file keep/x.json"}));
+}
+
+TEST(TreeWalkTest, JoinsTheFolderAsGivenWithThePlatformsSeparator) {
     const test::TempDir dir;
     dir.write("assets/sub/hero.json", "");
-    const fs::path folder = dir.path() / "assets";
-    Recorder recorder(folder);
-    std::vector<fs::path> paths;
-    struct Paths final : TreeVisitor {
-        std::vector<fs::path>* out;
-        void file(const fs::path& path, SkeletonName) override { out->push_back(path); }
-        void notAFile(const fs::path&) override {}
-        void unreadableFolder(const fs::path&) override {}
-    } visitor;
-    visitor.out = &paths;
-    walkSkeletonTree(folder, visitor);
-    ASSERT_EQ(paths.size(), 1u);
-    EXPECT_EQ(paths[0].native(), (folder / "sub" / "hero.json").native());
+    for (const fs::path& folder : {dir.path() / "assets", dir.path() / "assets" / ""}) {
+        struct Paths final : TreeVisitor {
+            std::vector<fs::path> found;
+            void folder(const fs::path&, std::vector<FolderEntry>&) override {}
+            void file(FoundFile file) override { found.push_back(file.path); }
+            void notAFile(const fs::path&) override {}
+            void unreadableFolder(const fs::path&) override {}
+        } visitor;
+        walkTree(folder, visitor);
+        ASSERT_EQ(visitor.found.size(), 1u);
+        EXPECT_EQ(visitor.found[0].native(), (folder / "sub" / "hero.json").native());
+    }
 }
 
-TEST(SkeletonTreeTest, FollowsLinksToFilesButNotToFolders) {
+TEST(TreeWalkTest, FollowsLinksToFilesButNotToFolders) {
     if (test::kWindows) {
         GTEST_SKIP() << "POSIX links";
     }
@@ -87,15 +122,119 @@ TEST(SkeletonTreeTest, FollowsLinksToFilesButNotToFolders) {
     fs::create_symlink(dir.path() / "real/hero.json", dir.path() / "link.json");
     fs::create_symlink(dir.path() / "nothing", dir.path() / "dangling.skel");
     fs::create_symlink(dir.path() / "self.json", dir.path() / "self.json");
+    fs::create_symlink("/dev/null", dir.path() / "device.json");
     EXPECT_EQ(walk(dir.path()),
-              (std::vector<std::string>{"binary dangling.skel", "json link.json",
-                                        "json real/hero.json", "json self.json"}));
+              (std::vector<std::string>{"not opened dangling.skel", "not a file device.json",
+                                        "file link.json", "file real/hero.json",
+                                        "not opened self.json"}));
 }
 
-TEST(SkeletonTreeTest, AFolderThatCannotBeListedIsTold) {
+TEST(TreeWalkTest, AFolderThatCannotBeListedIsTold) {
     const test::TempDir dir;
     EXPECT_EQ(walk(dir.path() / "missing"), (std::vector<std::string>{"unreadable ."}));
 }
+
+// The tree changes between the listing of a folder and the taking of its
+// entries: a folder becomes a link out of the tree, a file a link to a
+// device. Neither link is followed into a folder, nor the device opened.
+TEST(TreeWalkTest, ALinkPutInPlaceWhileTheWalkRunsIsNotFollowed) {
+    if (test::kWindows) {
+        GTEST_SKIP() << "POSIX links";
+    }
+    const test::TempDir dir;
+    dir.write("outside/secret.json", "");
+    dir.write("tree/sub/inner.json", "");
+    dir.write("tree/zz.json", "");
+    const fs::path tree = dir.path() / "tree";
+    Recorder recorder(tree);
+    recorder.onFolder = [&](const std::string& path, std::vector<FolderEntry>&) {
+        if (path == ".") {
+            fs::rename(tree / "sub", dir.path() / "moved");
+            fs::create_directory_symlink(dir.path() / "outside", tree / "sub");
+            fs::remove(tree / "zz.json");
+            fs::create_symlink("/dev/null", tree / "zz.json");
+        }
+    };
+    walkTree(tree, recorder);
+    EXPECT_EQ(recorder.lines, (std::vector<std::string>{"unreadable sub", "not a file zz.json"}));
+}
+
+TEST(TreeWalkTest, NamesAreTakenExactlyAsListed) {
+    // Windows drops the dots and blanks at the end of a name in a path, and
+    // takes "con" or "nul" for devices: by handle, none of that happens.
+    // Win32 cannot make such names, so the e2e tests make them under Wine.
+    if (test::kWindows) {
+        GTEST_SKIP() << "made from the host";
+    }
+    const test::TempDir dir;
+    for (const char* name : {"assets/hero.json", "assets./old.json", "blank /x.json", "con.skel",
+                             "nul.json", "aux.json", "COM1.json"}) {
+        dir.write(name, "{}");
+    }
+    EXPECT_EQ(walk(dir.path()),
+              (std::vector<std::string>{"file COM1.json", "file assets/hero.json",
+                                        "file assets./old.json", "file aux.json",
+                                        "file blank /x.json", "file con.skel", "file nul.json"}));
+}
+
+#ifndef _WIN32
+// A tree deeper than the descriptors the process may hold: folders above
+// are closed on the way down and opened again on the way back up, where a
+// file after each folder's subfolder needs them.
+TEST(TreeWalkTest, ATreeDeeperThanTheDescriptorLimitIsWalkedWhole) {
+    const test::TempDir dir;
+    constexpr int kDepth = 300;
+    fs::path folder = dir.path();
+    std::vector<std::string> expected;
+    std::string below;
+    for (int level = 0; level < kDepth; ++level) {
+        folder /= "d";
+        below += "d/";
+        fs::create_directory(folder);
+        dir.write(fs::path(below) / "f.json", "");
+    }
+    for (int level = kDepth; level > 0; --level) {
+        expected.push_back("file " + below + "f.json");
+        below.resize(below.size() - 2);
+    }
+    struct rlimit limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const struct rlimit low = {80, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const std::vector<std::string> lines = walk(dir.path());
+    setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_EQ(lines, expected);
+}
+
+// A folder closed to spare descriptors is checked when it is opened again:
+// one moved away and replaced meanwhile is reported, not walked.
+TEST(TreeWalkTest, AFolderReplacedWhileClosedIsReported) {
+    const test::TempDir dir;
+    constexpr int kDepth = 100;
+    fs::path folder = dir.path();
+    for (int level = 0; level < kDepth; ++level) {
+        folder /= "d";
+    }
+    fs::create_directories(folder);
+    dir.write("d/z.json", "");
+    dir.write("d/d/z.json", "");
+    struct rlimit limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const struct rlimit low = {70, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    Recorder recorder(dir.path());
+    recorder.onFolder = [&](const std::string& path, std::vector<FolderEntry>&) {
+        if (std::count(path.begin(), path.end(), 'd') == kDepth) {
+            // d/d is long closed by now: put another folder in its place.
+            fs::rename(dir.path() / "d/d", dir.path() / "moved");
+            fs::create_directory(dir.path() / "d/d");
+        }
+    };
+    walkTree(dir.path(), recorder);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_EQ(recorder.lines, (std::vector<std::string>{"unreadable d/d", "file d/z.json"}));
+}
+#endif
 
 } // namespace
 } // namespace hbk

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <ostream>
+#include <string>
 
 namespace hbk {
 
@@ -21,19 +21,16 @@ nlohmann::ordered_json pathJson(const std::filesystem::path& path);
 // as each invalid byte becomes U+FFFD; control characters are escaped.
 std::string jsonText(const nlohmann::ordered_json& value, int indent = -1);
 
-// A JSON array written to a stream element by element, one a line, as they
-// are made: a long list is never held whole. "[]" when there is none.
+// A JSON array written element by element, one a line, as they are made,
+// each appended to the text on its way out: a long list is never held
+// whole. "[]" when there is none.
 class JsonArrayWriter {
 public:
-    explicit JsonArrayWriter(std::ostream& out)
-        : out_(out) {}
-
-    void add(const nlohmann::ordered_json& element);
+    void add(std::string& out, const nlohmann::ordered_json& element);
     // Closes the array and ends the line.
-    void finish();
+    void finish(std::string& out);
 
 private:
-    std::ostream& out_;
     bool empty_ = true;
 };
 

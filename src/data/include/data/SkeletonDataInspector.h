@@ -1,10 +1,10 @@
 #pragma once
 
-#include "support/ByteSource.h"
 #include "data/DataReport.h"
 #include "data/PrefixReader.h"
 #include "data/SkeletonName.h"
 #include "data/SupportedVersions.h"
+#include "support/ByteSource.h"
 
 #include <filesystem>
 #include <optional>
@@ -35,11 +35,10 @@ public:
     // are read.
     DataReport inspect(const std::filesystem::path& file) const;
 
-    // A regular file a walk found, named like a skeleton. Nothing when it is
-    // named .json but is no skeleton: its first meaningful byte is not "{",
-    // or its window holds no "bones" key.
-    std::optional<DataReport> inspectFound(const std::filesystem::path& file,
-                                           SkeletonName name) const;
+    // A file a walk found and opened, named like a skeleton. Nothing when it
+    // is named .json but is no skeleton: its first meaningful byte is not
+    // "{", or its window holds no "bones" key.
+    std::optional<DataReport> inspectFound(ByteSource& source, SkeletonName name) const;
 
 private:
     SupportedVersions versions_;

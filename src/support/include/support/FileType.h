@@ -10,4 +10,12 @@ namespace hbk {
 // finds no path with a "?" in it, so no "\\?\" path would be found.
 std::filesystem::file_type fileType(const std::filesystem::path& path);
 
+inline bool isFolder(const std::filesystem::path& path) {
+    return fileType(path) == std::filesystem::file_type::directory;
+}
+
+inline bool isRegularFile(const std::filesystem::path& path) {
+    return fileType(path) == std::filesystem::file_type::regular;
+}
+
 } // namespace hbk
