@@ -24,11 +24,10 @@ constexpr OptionSpec kInspectDataOptions[] = {
 constexpr Command kCommands[] = {
     {"detect", Command::Kind::Command, "", "",
      "lists the Spine executables installed in the places below", kReportOptions, 0, runDetect},
-    {"probe", Command::Kind::Command, "<Spine.app|executable> [timeout-ms]",
-     "<Spine.app|executable> [timeout-ms]",
+    {"probe", Command::Kind::Command, "<Spine.app|executable> [timeout-ms]", "",
      "runs Spine with --version under the time limit and reports what it printed", kReportOptions,
      1, runProbe},
-    {"inspect-data", Command::Kind::Command, "<skeleton.json|skeleton.skel>", "<path>...",
+    {"inspect-data", Command::Kind::Command, "<path>...", "<skeleton.json|skeleton.skel>",
      "reports which Spine version wrote each file, or each .json, .skel or .skel.bytes file "
      "below a folder",
      kInspectDataOptions, 1, runInspectData},

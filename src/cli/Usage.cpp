@@ -56,11 +56,13 @@ std::string usageText() {
         if (command.kind != Command::Kind::Command) {
             continue;
         }
+        const std::string_view arguments =
+            command.usage.empty() ? command.arguments : command.usage;
         text += "  halbrook-cli ";
         text += command.name;
-        if (!command.usage.empty()) {
+        if (!arguments.empty()) {
             text += ' ';
-            text += command.usage;
+            text += arguments;
         }
         text += '\n';
     }

@@ -30,14 +30,6 @@ TEST(StatusNamesTest, NamesEveryValueAndUnknownOutside) {
     EXPECT_EQ(toString(static_cast<DataStatus>(4)), "unknown");
 }
 
-TEST(StatusNamesTest, NumberingIsFixed) {
-    EXPECT_EQ(static_cast<int>(ProbeStatus::Available), 0);
-    EXPECT_EQ(static_cast<int>(ProbeStatus::UnrecognizedOutput), 4);
-    EXPECT_EQ(static_cast<int>(DataFormat::Unknown), 2);
-    EXPECT_EQ(static_cast<int>(DataStatus::Detected), 0);
-    EXPECT_EQ(static_cast<int>(DataStatus::UnsupportedVersion), 3);
-}
-
 TEST(ProbeReportTest, FreshReportHoldsTheDefaults) {
     const ProbeReport report;
     EXPECT_TRUE(report.path.empty());

@@ -23,12 +23,13 @@ struct Command {
 
     std::string_view name;
     Kind kind;
-    // What follows the name in the usage text; empty for none. The usage
-    // text has not changed since the tool's first version, as scripts may
-    // hold it: the help gives the arguments as they are now.
-    std::string_view usage;
-    // The arguments and what the command does, for the help.
+    // The arguments, for the help and, unless `usage` says otherwise, the
+    // usage text; empty for none.
     std::string_view arguments;
+    // What the usage text shows in their place, where scripts may hold a
+    // form older than the arguments the command takes; empty for the same.
+    std::string_view usage;
+    // What the command does, for the help.
     std::string_view summary;
     std::span<const OptionSpec> options;
     // Fewer arguments are a usage error.

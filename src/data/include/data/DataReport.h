@@ -22,6 +22,12 @@ enum class DataStatus : std::int32_t {
     UnsupportedVersion = 3,
 };
 
+// Scripts and stored reports hold these numbers; the summary counts by them.
+static_assert(static_cast<int>(DataFormat::Json) == 0 &&
+              static_cast<int>(DataFormat::Unknown) == 2);
+static_assert(static_cast<int>(DataStatus::Detected) == 0 &&
+              static_cast<int>(DataStatus::UnsupportedVersion) == 3);
+
 // What inspecting one skeleton data file found. The version is present
 // exactly for Detected and UnsupportedVersion; the message is one sentence.
 struct DataReport {
