@@ -1,19 +1,21 @@
 #include "CommandHandlers.h"
 #include "InspectionRun.h"
+#include "ReportFormat.h"
 #include "cli/Reports.h"
 #include "data/SkeletonDataInspector.h"
 #include "data/SupportedVersions.h"
-#include "support/PathForm.h"
 #include "support/FileType.h"
+#include "support/PathForm.h"
 
 #include <iostream>
+#include <memory>
 #include <optional>
 
 namespace hbk {
 
 // One path that is no folder gives the one report, as it always has (as
-// JSON, an array of one); any other line gives a report for each file as
-// it is made, and a summary.
+// JSON, an array of one; in the CI forms, a document of one); any other
+// line gives a report for each file as it is made, and a summary.
 int runInspectData(const CommandLine& line) {
     SupportedVersions versions;
     if (const std::optional<NativeArgument> runtime = line.value("--runtime")) {
@@ -25,24 +27,25 @@ int runInspectData(const CommandLine& line) {
         versions = SupportedVersions(std::move(*parsed));
     }
     const SkeletonDataInspector inspector(versions);
+    const ReportFormat format = reportFormat(line);
+    const bool quiet = line.value("--quiet").has_value();
+    const std::unique_ptr<DataReportWriter> writer = dataReportWriter(format, quiet);
 
     if (line.arguments.size() == 1) {
         const std::filesystem::path path = argumentPath(line.arguments[0]);
         if (fileType(path) != std::filesystem::file_type::directory) {
             const DataReport report = inspector.inspect(path);
-            if (jsonRequested(line)) {
-                JsonReports json;
-                json.write(path, report);
-                json.finish();
-            } else {
+            const bool detected = report.status == DataStatus::Detected;
+            if (format != ReportFormat::Text) {
+                writer->write(path, report);
+                writer->finish();
+            } else if (!(quiet && detected)) {
                 printDataReport(report);
             }
-            return report.status == DataStatus::Detected ? 0 : 1;
+            return detected ? 0 : 1;
         }
     }
-    TextStanzas text;
-    JsonReports json;
-    InspectionRun run(inspector, jsonRequested(line) ? static_cast<DataReportWriter&>(json) : text);
+    InspectionRun run(inspector, *writer);
     for (const NativeArgument& argument : line.arguments) {
         run.inspectArgument(argumentPath(argument));
     }
