@@ -51,6 +51,50 @@ std::string gitHubEscaped(std::string_view text, bool property) {
     return out;
 }
 
+// Appends the XML form of the character at the start of valid UTF-8 text
+// and returns how many bytes it took.
+std::size_t appendXmlCharacter(std::string& out, std::string_view text) {
+    constexpr std::string_view kReplacement = "\xef\xbf\xbd";
+    switch (text.front()) {
+    case '&':
+        out += "&amp;";
+        return 1;
+    case '<':
+        out += "&lt;";
+        return 1;
+    case '>':
+        out += "&gt;";
+        return 1;
+    case '"':
+        out += "&quot;";
+        return 1;
+    case '\'':
+        out += "&apos;";
+        return 1;
+    case '\t':
+        out += "&#9;";
+        return 1;
+    case '\n':
+        out += "&#10;";
+        return 1;
+    case '\r':
+        out += "&#13;";
+        return 1;
+    case '\xef':
+        // U+FFFE and U+FFFF, which XML 1.0 does not allow either.
+        if (text.starts_with("\xef\xbf\xbe") || text.starts_with("\xef\xbf\xbf")) {
+            out += kReplacement;
+            return 3;
+        }
+        out += text.front();
+        return 1;
+    default:
+        // The other C0 controls.
+        out += kReplacement;
+        return 1;
+    }
+}
+
 } // namespace
 
 std::string problemText(const DataReport& report) {
@@ -92,49 +136,23 @@ std::string gitHubProperty(std::string_view text) {
 }
 
 std::string xmlText(std::string_view text) {
-    constexpr std::string_view kReplacement = "\xef\xbf\xbd";
     const std::string valid = validUtf8(text);
     std::string out;
     out.reserve(valid.size());
-    for (std::size_t at = 0; at < valid.size(); ++at) {
-        const char c = valid[at];
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            continue;
-        case '<':
-            out += "&lt;";
-            continue;
-        case '>':
-            out += "&gt;";
-            continue;
-        case '"':
-            out += "&quot;";
-            continue;
-        case '\'':
-            out += "&apos;";
-            continue;
-        case '\t':
-            out += "&#9;";
-            continue;
-        case '\n':
-            out += "&#10;";
-            continue;
-        case '\r':
-            out += "&#13;";
-            continue;
-        default:
-            break;
-        }
-        if (static_cast<unsigned char>(c) < 0x20) {
-            out += kReplacement;
-        } else if (valid.compare(at, 3, "\xef\xbf\xbe") == 0 ||
-                   valid.compare(at, 3, "\xef\xbf\xbf") == 0) {
-            // U+FFFE and U+FFFF, which XML 1.0 does not allow either.
-            out += kReplacement;
-            at += 2;
-        } else {
-            out += c;
+    std::size_t at = 0;
+    while (at < valid.size()) {
+        // The plain text up to the next character that needs a form of its
+        // own, a run at a time.
+        const auto special =
+            std::find_if(valid.begin() + static_cast<long>(at), valid.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || c == '&' || c == '<' || c == '>' ||
+                       c == '"' || c == '\'' || c == '\xef';
+            });
+        const auto plain = static_cast<std::size_t>(special - valid.begin());
+        out.append(valid, at, plain - at);
+        at = plain;
+        if (at < valid.size()) {
+            at += appendXmlCharacter(out, std::string_view(valid).substr(at));
         }
     }
     return out;
@@ -236,17 +254,17 @@ bool CodeQualityReport::write(const std::filesystem::path& path, const DataRepor
     }
     const std::string file = paths_.text(path);
     const std::string status = toString(report.status);
-    std::string fingerprint = codeQualityFingerprint(file, status);
+    const std::string fingerprint = codeQualityFingerprint(file, status);
     if (!fingerprints_.insert(fingerprint).second) {
         return true;
     }
-    array_.add({
-        {"description", problemText(report)},
-        {"check_name", status},
-        {"fingerprint", std::move(fingerprint)},
-        {"severity", report.status == DataStatus::UnsupportedVersion ? "major" : "critical"},
-        {"location", {{"path", file}, {"lines", {{"begin", 1}}}}},
-    });
+    // The issue's text made directly, its strings escaped by the JSON
+    // library: a value built for each issue would cost as much as the
+    // inspection itself. Status, fingerprint and severity are plain ASCII.
+    const char* severity = report.status == DataStatus::UnsupportedVersion ? "major" : "critical";
+    array_.addText(R"({"description":)" + jsonText(problemText(report)) + R"(,"check_name":")" +
+                   status + R"(","fingerprint":")" + fingerprint + R"(","severity":")" + severity +
+                   R"(","location":{"path":)" + jsonText(file) + R"(,"lines":{"begin":1}}})");
     return true;
 }
 

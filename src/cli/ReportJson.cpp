@@ -47,7 +47,11 @@ std::string jsonText(const nlohmann::ordered_json& value, int indent) {
 }
 
 void JsonArrayWriter::add(const nlohmann::ordered_json& element) {
-    out_ << (empty_ ? "[\n  " : ",\n  ") << jsonText(element);
+    addText(jsonText(element));
+}
+
+void JsonArrayWriter::addText(std::string_view element) {
+    out_ << (empty_ ? "[\n  " : ",\n  ") << element;
     empty_ = false;
 }
 

@@ -1,5 +1,6 @@
 #include "PathElements.h"
 
+#include <string_view>
 #include <system_error>
 
 namespace hbk {
@@ -10,15 +11,23 @@ PathElements absoluteElements(const fs::path& path) {
     if (path.empty()) {
         return {};
     }
-    std::error_code error;
-    const fs::path absolute = fs::absolute(path, error);
-    if (error) {
-        return {};
+    // Split by hand: a path's own iteration, or its copy, makes a path of
+    // each name.
+    std::string_view rest = path.native();
+    fs::path joined;
+    if (!path.is_absolute()) {
+        std::error_code error;
+        joined = fs::absolute(path, error);
+        if (error) {
+            return {};
+        }
+        rest = joined.native();
     }
-    PathElements elements;
-    for (const fs::path& element : absolute) {
-        const std::string& name = element.native();
-        // An empty name stands for a "/" at the end.
+    PathElements elements{"/"};
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view name = rest.substr(0, slash);
+        rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
         if (name.empty() || name == ".") {
             continue;
         }
@@ -28,7 +37,7 @@ PathElements absoluteElements(const fs::path& path) {
             }
             continue;
         }
-        elements.push_back(name);
+        elements.emplace_back(name);
     }
     return elements;
 }
@@ -47,6 +56,17 @@ fs::path folderOf(const PathElements& elements, std::size_t count) {
 
 std::string slashedUtf8(const fs::path& path) {
     return path.native();
+}
+
+std::string slashedUtf8(const PathElements& elements, std::size_t first) {
+    std::string text;
+    for (std::size_t i = first; i < elements.size(); ++i) {
+        if (i != first) {
+            text += '/';
+        }
+        text += elements[i];
+    }
+    return text;
 }
 
 } // namespace hbk

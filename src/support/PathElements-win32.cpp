@@ -1,6 +1,6 @@
 #include "FullPathName-win32.h"
 #include "PathElements.h"
-#include "support/PathText.h"
+#include "support/Utf.h"
 
 #include <windows.h>
 
@@ -115,9 +115,20 @@ fs::path folderOf(const PathElements& elements, std::size_t count) {
 }
 
 std::string slashedUtf8(const fs::path& path) {
-    std::string text = utf8FromPath(path);
+    std::string text = utf8FromWide(path.native());
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
+}
+
+std::string slashedUtf8(const PathElements& elements, std::size_t first) {
+    std::wstring text;
+    for (std::size_t i = first; i < elements.size(); ++i) {
+        if (i != first) {
+            text += L'/';
+        }
+        text += elements[i];
+    }
+    return utf8FromWide(text);
 }
 
 } // namespace hbk

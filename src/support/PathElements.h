@@ -28,7 +28,11 @@ bool sameElement(const std::filesystem::path::string_type& first,
 std::filesystem::path folderOf(const PathElements& elements, std::size_t count);
 
 // The path's text in UTF-8 with "/" between names (on Windows "\" is
-// turned into "/"; on POSIX it belongs to a name).
+// turned into "/"; on POSIX it belongs to a name). On Windows an unpaired
+// surrogate becomes U+FFFD; POSIX bytes stay as they are.
 std::string slashedUtf8(const std::filesystem::path& path);
+
+// The elements from `first` on, in UTF-8 with "/" between them.
+std::string slashedUtf8(const PathElements& elements, std::size_t first);
 
 } // namespace hbk

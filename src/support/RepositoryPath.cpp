@@ -2,7 +2,6 @@
 
 #include "PathElements.h"
 #include "support/FileType.h"
-#include "support/PathText.h"
 #include "support/ValidUtf8.h"
 
 #include <algorithm>
@@ -42,11 +41,7 @@ std::string RepositoryPaths::text(const fs::path& path) const {
             if (elements.size() == root_.size()) {
                 return ".";
             }
-            std::string relative;
-            for (std::size_t i = root_.size(); i < elements.size(); ++i) {
-                relative += (i == root_.size() ? "" : "/") + utf8FromPath(fs::path(elements[i]));
-            }
-            return validUtf8(relative);
+            return validUtf8(slashedUtf8(elements, root_.size()));
         }
     }
     const std::string given = slashedUtf8(path);

@@ -2,6 +2,8 @@
 
 #include <boost/locale/utf.hpp>
 
+#include <algorithm>
+
 namespace hbk {
 
 std::string validUtf8(std::string_view text) {
@@ -12,6 +14,13 @@ std::string validUtf8(std::string_view text) {
     valid.reserve(text.size());
     auto at = text.begin();
     while (at != text.end()) {
+        // ASCII, by far the most of a path, is taken a run at a time.
+        const auto ascii = std::find_if(at, text.end(), [](char c) { return (c & 0x80) != 0; });
+        valid.append(at, ascii);
+        at = ascii;
+        if (at == text.end()) {
+            break;
+        }
         const auto start = at;
         const utf::code_point c = Utf8::decode(at, text.end());
         if (c == utf::illegal || c == utf::incomplete) {

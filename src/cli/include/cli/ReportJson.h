@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string_view>
 
 namespace hbk {
 
@@ -29,6 +30,8 @@ public:
         : out_(out) {}
 
     void add(const nlohmann::ordered_json& element);
+    // An element already written as JSON text, on one line.
+    void addText(std::string_view element);
     // Closes the array and ends the line.
     void finish();
 
