@@ -24,7 +24,7 @@ int runInspectData(const CommandLine& line) {
             std::cerr << "Invalid runtime version.\n";
             return 2;
         }
-        versions = SupportedVersions(std::move(*parsed));
+        versions = SupportedVersions(*parsed);
     }
     const SkeletonDataInspector inspector(versions);
     const ReportFormat format = reportFormat(line);

@@ -26,8 +26,7 @@ bool isLetter(wchar_t c) {
 std::vector<std::wstring> namesIn(std::wstring_view text) {
     std::vector<std::wstring> names;
     while (!text.empty()) {
-        const auto end = std::find_if(text.begin(), text.end(), isSeparator);
-        const auto length = static_cast<std::size_t>(end - text.begin());
+        const std::size_t length = std::min(text.find_first_of(L"\\/"), text.size());
         if (length != 0) {
             names.emplace_back(text.substr(0, length));
         }

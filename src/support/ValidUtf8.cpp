@@ -12,17 +12,18 @@ std::string validUtf8(std::string_view text) {
     constexpr std::string_view kReplacement = "\xef\xbf\xbd";
     std::string valid;
     valid.reserve(text.size());
-    auto at = text.begin();
-    while (at != text.end()) {
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    while (at != end) {
         // ASCII, by far the most of a path, is taken a run at a time.
-        const auto ascii = std::find_if(at, text.end(), [](char c) { return (c & 0x80) != 0; });
+        const char* const ascii = std::find_if(at, end, [](char c) { return (c & 0x80) != 0; });
         valid.append(at, ascii);
         at = ascii;
-        if (at == text.end()) {
+        if (at == end) {
             break;
         }
-        const auto start = at;
-        const utf::code_point c = Utf8::decode(at, text.end());
+        const char* const start = at;
+        const utf::code_point c = Utf8::decode(at, end);
         if (c == utf::illegal || c == utf::incomplete) {
             // The decoder may have read past the byte that went wrong; the
             // next character may begin with it.
