@@ -26,7 +26,7 @@ TEST(ValidUtf8Test, KeepsValidTextAndReplacesEachByteThatBeginsNoCharacter) {
         {"\xe2\x82y", fffd + fffd + "y"},
         // An encoded surrogate and an overlong "/".
         {"\xed\xa0\x80", fffd + fffd + fffd},
-        {"a\xc0\xaf" "b", "a" + fffd + fffd + "b"},
+        {"a\xc0\xaf!", "a" + fffd + fffd + "!"},
         // A continuation byte on its own.
         {"\x80x", fffd + "x"},
     };
