@@ -70,5 +70,14 @@ TEST(JsonArrayWriterTest, OneElementALine) {
     EXPECT_EQ(nlohmann::json::parse(two.str()).size(), 2u);
 }
 
+TEST(JsonArrayWriterTest, ElementsGivenAsTextShareTheLayout) {
+    std::ostringstream out;
+    JsonArrayWriter array(out);
+    array.add({{"path", "a"}});
+    array.addText(R"({"path":"b"})");
+    array.finish();
+    EXPECT_EQ(out.str(), "[\n  {\"path\":\"a\"},\n  {\"path\":\"b\"}\n]\n");
+}
+
 } // namespace
 } // namespace hbk
