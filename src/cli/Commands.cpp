@@ -15,10 +15,13 @@ constexpr std::string_view kFormats[] = {"text", "json"};
 constexpr OptionSpec kFormat{"--format", "text|json", "the reports as text (the default) or JSON",
                              kFormats};
 constexpr OptionSpec kReportOptions[] = {kFormat};
+constexpr std::string_view kDataFormats[] = {"text", "json", "github", "junit", "gitlab"};
 constexpr OptionSpec kInspectDataOptions[] = {
     {"--runtime", "X.Y",
      "the Spine runtime the project ships: only data of its major.minor is supported"},
-    kFormat,
+    {"--format", "text|json|github|junit|gitlab",
+     "text (the default), JSON, or CI reports (inspect-data only)", kDataFormats},
+    {"--quiet", "", "leaves out the detected reports of text and JSON; the summary counts them"},
 };
 
 constexpr Command kCommands[] = {

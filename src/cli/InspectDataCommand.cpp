@@ -1,5 +1,6 @@
 #include "CommandHandlers.h"
 #include "InspectionRun.h"
+#include "ReportFormat.h"
 #include "cli/Reports.h"
 #include "data/SkeletonDataInspector.h"
 #include "data/SupportedVersions.h"
@@ -7,14 +8,15 @@
 #include "support/PathForm.h"
 
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace hbk {
 
 // One path that is no folder gives the one report (as JSON, an array of
-// one); any other line gives a report for each file as it is made, and a
-// summary.
+// one; in the CI forms, a document of one); any other line gives a report
+// for each file as it is made, and a summary.
 int runInspectData(const CommandLine& line) {
     SupportedVersions versions;
     if (const std::optional<NativeArgument> runtime = line.value("--runtime")) {
@@ -26,28 +28,36 @@ int runInspectData(const CommandLine& line) {
         versions = SupportedVersions(*parsed);
     }
     const SkeletonDataInspector inspector(versions);
+    const ReportFormat format = reportFormat(line);
+    const bool quiet = line.value("--quiet").has_value();
+    const std::unique_ptr<DataReportWriter> writer = dataReportWriter(format, quiet);
 
     if (line.arguments.size() == 1) {
         const std::filesystem::path path = argumentPath(line.arguments[0]);
         if (!isFolder(path)) {
             const DataReport report = inspector.inspect(path);
-            if (jsonRequested(line)) {
+            const bool detected = report.status == DataStatus::Detected;
+            if (format != ReportFormat::Text) {
                 std::string out;
-                JsonReports json;
-                json.write(out, path, report);
-                json.finish(out);
+                writer->write(out, path, report);
+                writer->finish(out);
                 std::cout << out;
-            } else {
+            } else if (!(quiet && detected)) {
                 printDataReport(report);
             }
-            return report.status == DataStatus::Detected ? 0 : 1;
+            return detected ? 0 : 1;
         }
     }
-    TextStanzas text;
-    JsonReports json;
-    InspectionRun run(inspector, jsonRequested(line) ? static_cast<DataReportWriter&>(json) : text);
-    for (const NativeArgument& argument : line.arguments) {
-        run.inspectArgument(argumentPath(argument));
+    InspectionRun run(inspector, *writer);
+    try {
+        for (const NativeArgument& argument : line.arguments) {
+            run.inspectArgument(argumentPath(argument));
+        }
+    } catch (...) {
+        // Out of memory, say: what was written still ends as a whole
+        // document, and the error is told as it would be.
+        run.endDocument();
+        throw;
     }
     return run.finish();
 }

@@ -148,11 +148,16 @@ std::string InspectionRun::summary() const {
            " skipped.\n";
 }
 
-int InspectionRun::finish() {
-    if (!outputFailed_) {
+void InspectionRun::endDocument() {
+    if (!outputFailed_ && !ended_) {
+        ended_ = true;
         writer_.finish(pending_);
         flush();
     }
+}
+
+int InspectionRun::finish() {
+    endDocument();
     std::cerr << summary();
     if (outputFailed_) {
         // The tool's last check of the output says that it failed.

@@ -39,6 +39,10 @@ public:
     // report was written and detected.
     int finish();
 
+    // Ends what the writer writes, with no summary: for a run cut short by
+    // an error, so that the document written is whole all the same.
+    void endDocument();
+
 private:
     using StatusCounts = std::array<std::size_t, 4>;
 
@@ -58,6 +62,7 @@ private:
     std::size_t leftOut_ = 0;
     std::size_t notSkeletons_ = 0;
     bool outputFailed_ = false;
+    bool ended_ = false;
 };
 
 } // namespace hbk

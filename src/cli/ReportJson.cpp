@@ -47,8 +47,12 @@ std::string jsonText(const nlohmann::ordered_json& value, int indent) {
 }
 
 void JsonArrayWriter::add(std::string& out, const nlohmann::ordered_json& element) {
+    addText(out, jsonText(element));
+}
+
+void JsonArrayWriter::addText(std::string& out, std::string_view element) {
     out += empty_ ? "[\n  " : ",\n  ";
-    out += jsonText(element);
+    out += element;
     empty_ = false;
 }
 

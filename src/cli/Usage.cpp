@@ -21,11 +21,21 @@ void appendPadded(std::string& text, std::string_view left, std::size_t width,
     text += '\n';
 }
 
+// The option with the name of its value, if it takes one.
+std::string optionText(const OptionSpec& option) {
+    std::string text(option.name);
+    if (!option.value.empty()) {
+        text += ' ';
+        text += option.value;
+    }
+    return text;
+}
+
 std::string synopsis(const Command& command) {
     std::string text = "  halbrook-cli ";
     text += command.name;
     for (const OptionSpec& option : command.options) {
-        text += " [" + std::string(option.name) + ' ' + std::string(option.value) + ']';
+        text += " [" + optionText(option) + ']';
     }
     if (!command.arguments.empty()) {
         text += ' ';
@@ -92,12 +102,16 @@ std::string helpText() {
             continue;
         }
         text += synopsis(*command) + "\n      " + std::string(command->summary) + '\n';
+        // An option that several commands take is told once, with the
+        // most values any of them takes.
         for (const OptionSpec& option : command->options) {
-            const bool listed =
-                std::any_of(options.begin(), options.end(),
-                            [&](const OptionSpec* o) { return o->name == option.name; });
-            if (!listed) {
+            const auto listed =
+                std::find_if(options.begin(), options.end(),
+                             [&](const OptionSpec* o) { return o->name == option.name; });
+            if (listed == options.end()) {
                 options.push_back(&option);
+            } else if (option.choices.size() > (*listed)->choices.size()) {
+                *listed = &option;
             }
         }
     }
@@ -105,8 +119,7 @@ std::string helpText() {
     text += "timeout-ms is " + std::to_string(kDefaultTimeoutMs) +
             " unless given. Options may come before or after the arguments; -- ends them.\n";
     for (const OptionSpec* option : options) {
-        appendPadded(text, "  " + std::string(option->name) + ' ' + std::string(option->value), 22,
-                     option->help);
+        appendPadded(text, "  " + optionText(*option), 22, option->help);
     }
 
     text += "\nprobe statuses:\n";

@@ -3,8 +3,9 @@
 // canonical forms would turn such a path into one on the current drive,
 // which names a different file. Windows itself forms the full path here,
 // and a form that does not name the same file is not used.
-#include "support/PathForm.h"
+#include "FullPathName-win32.h"
 #include "support/FileIdentity.h"
+#include "support/PathForm.h"
 #include "support/WindowsNames.h"
 
 #include <windows.h>
@@ -17,8 +18,6 @@
 namespace hbk {
 
 namespace fs = std::filesystem;
-
-namespace {
 
 std::optional<std::wstring> fullPathName(const std::wstring& path) {
     std::wstring full(MAX_PATH, L'\0');
@@ -35,6 +34,8 @@ std::optional<std::wstring> fullPathName(const std::wstring& path) {
         full.resize(length); // too small: length is the size needed
     }
 }
+
+namespace {
 
 bool isSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';

@@ -69,5 +69,14 @@ TEST(JsonArrayWriterTest, OneElementALine) {
     EXPECT_EQ(nlohmann::json::parse(two).size(), 2u);
 }
 
+TEST(JsonArrayWriterTest, ElementsGivenAsTextShareTheLayout) {
+    std::string out;
+    JsonArrayWriter array;
+    array.add(out, {{"path", "a"}});
+    array.addText(out, R"({"path":"b"})");
+    array.finish(out);
+    EXPECT_EQ(out, "[\n  {\"path\":\"a\"},\n  {\"path\":\"b\"}\n]\n");
+}
+
 } // namespace
 } // namespace hbk

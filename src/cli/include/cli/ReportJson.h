@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace hbk {
 
@@ -27,6 +28,8 @@ std::string jsonText(const nlohmann::ordered_json& value, int indent = -1);
 class JsonArrayWriter {
 public:
     void add(std::string& out, const nlohmann::ordered_json& element);
+    // An element already written as JSON text, on one line.
+    void addText(std::string& out, std::string_view element);
     // Closes the array and ends the line.
     void finish(std::string& out);
 
