@@ -6,6 +6,7 @@
 #include "data/SupportedVersions.h"
 #include "support/FileType.h"
 #include "support/PathForm.h"
+#include "support/ReadThreads.h"
 
 #include <iostream>
 #include <memory>
@@ -48,7 +49,7 @@ int runInspectData(const CommandLine& line) {
             return detected ? 0 : 1;
         }
     }
-    InspectionRun run(inspector, *writer);
+    InspectionRun run(inspector, *writer, readThreads());
     try {
         for (const NativeArgument& argument : line.arguments) {
             run.inspectArgument(argumentPath(argument));

@@ -18,26 +18,31 @@ namespace {
 // Output is written once this much is pending, in whole reports.
 constexpr std::size_t kOutputPiece = 64 * 1024;
 
-// The closest folder above the path that can be printed; empty when none.
-std::string printableFolderOf(std::filesystem::path path) {
-    while (path.has_relative_path() && path.has_parent_path() && path != path.parent_path()) {
-        path = path.parent_path();
-        if (std::optional<std::string> text = textFromPath(path)) {
-            return std::move(*text);
-        }
-    }
-    return {};
-}
-
 std::string plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
+
+constexpr const char* kNotAFile = "Skeleton data file is not a regular file.";
 
 DataReport notRead(const char* message) {
     return {DataFormat::Unknown, DataStatus::FileMissing, std::nullopt, message};
 }
 
 } // namespace
+
+InspectionRun::InspectionRun(const SkeletonDataInspector& inspector, DataReportWriter& writer,
+                             std::size_t threads)
+    : inspector_(inspector)
+    , writer_(writer)
+    , reads_(
+          threads, [this](const FoundFile& file) { return read(file); },
+          [this](const std::filesystem::path& path, std::optional<DataReport> made) {
+              if (made) {
+                  report(path, *made);
+              } else {
+                  ++notSkeletons_;
+              }
+          }) {}
 
 void InspectionRun::inspectArgument(const std::filesystem::path& path) {
     if (outputFailed_) {
@@ -46,7 +51,8 @@ void InspectionRun::inspectArgument(const std::filesystem::path& path) {
     if (isFolder(path)) {
         walkTree(path, *this);
     } else {
-        report(path, inspector_.inspect(path));
+        // Named by the user, it is read here and now: it may be a pipe.
+        reads_.add(path, inspector_.inspect(path));
     }
 }
 
@@ -61,29 +67,28 @@ void InspectionRun::folder(const std::filesystem::path& /*path*/,
 }
 
 void InspectionRun::file(FoundFile file) {
+    reads_.add(std::move(file));
+}
+
+// On a thread of the reads: touches nothing of the run's but the inspector,
+// which keeps no state.
+std::optional<DataReport> InspectionRun::read(const FoundFile& file) const {
     const OpenedFile opened = openFound(file);
     if (opened.status == FileOpening::NotAFile) {
-        notAFile(file.path);
-        return;
+        return notRead(kNotAFile);
     }
     if (!opened.source) {
-        report(file.path, notRead("Skeleton data file could not be opened."));
-        return;
+        return notRead("Skeleton data file could not be opened.");
     }
-    if (const std::optional<DataReport> found =
-            inspector_.inspectFound(*opened.source, skeletonNameOf(file.path))) {
-        report(file.path, *found);
-    } else {
-        ++notSkeletons_;
-    }
+    return inspector_.inspectFound(*opened.source, skeletonNameOf(file.path));
 }
 
 void InspectionRun::notAFile(const std::filesystem::path& path) {
-    report(path, notRead("Skeleton data file is not a regular file."));
+    reads_.add(path, notRead(kNotAFile));
 }
 
 void InspectionRun::unreadableFolder(const std::filesystem::path& path) {
-    report(path, notRead("Folder could not be read."));
+    reads_.add(path, notRead("Folder could not be read."));
 }
 
 void InspectionRun::report(const std::filesystem::path& path, const DataReport& report) {
@@ -93,9 +98,7 @@ void InspectionRun::report(const std::filesystem::path& path, const DataReport& 
         // A path that cannot be printed leaves its report out, and says so,
         // rather than the whole run stopping.
         ++leftOut_;
-        const std::string folder = printableFolderOf(path);
-        std::cerr << "A report is left out: a path " << (folder.empty() ? "" : "in " + folder + " ")
-                  << "cannot be printed here; --format json prints every path.\n";
+        std::cerr << leftOutMessage(path) << '\n';
         return;
     }
     ++inPending_.at(status);
@@ -127,12 +130,12 @@ std::string InspectionRun::summary() const {
     const std::size_t reports = std::accumulate(counts.begin(), counts.end(), std::size_t{0});
     std::string text;
     if (outputFailed_) {
-        text = "Summary: " + plural(reports, "report", "reports") +
-               " written before the output failed (";
+        text += "Summary: " + plural(reports, "report", "reports") +
+                " written before the output failed (";
     } else if (reports == 0) {
-        text = "Summary: no skeleton data found (0 reports)";
+        text += "Summary: no skeleton data found (0 reports)";
     } else {
-        text = "Summary: " + plural(reports, "report", "reports") + " (";
+        text += "Summary: " + plural(reports, "report", "reports") + " (";
     }
     if (outputFailed_ || reports != 0) {
         for (std::size_t status = 0; status < counts.size(); ++status) {
@@ -149,6 +152,7 @@ std::string InspectionRun::summary() const {
 }
 
 void InspectionRun::endDocument() {
+    reads_.stop();
     if (!outputFailed_ && !ended_) {
         ended_ = true;
         writer_.finish(pending_);
@@ -157,6 +161,9 @@ void InspectionRun::endDocument() {
 }
 
 int InspectionRun::finish() {
+    if (!outputFailed_) {
+        reads_.finish();
+    }
     endDocument();
     std::cerr << summary();
     if (outputFailed_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataReportWriter.h"
+#include "OrderedReads.h"
 #include "data/DataReport.h"
 #include "data/SkeletonDataInspector.h"
 #include "walk/TreeWalk.h"
@@ -8,21 +9,23 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace hbk {
 
-// inspect-data over many paths: each report is written as it is made, and
-// counted for the summary and the exit code. Standard output is written in
-// pieces of whole reports, each flushed and checked, so that a failed write
-// (a full disk, a closed pipe) ends the run at once and the summary can say
+// inspect-data over many paths: each report is written in the walk's order
+// as soon as it and those before it are made, and counted for the summary
+// and the exit code. Files are read on `threads` threads while the walk
+// goes on (none: each as it is found). Standard output is written in pieces
+// of whole reports, each flushed and checked, so that a failed write (a
+// full disk, a closed pipe) ends the run at once and the summary can say
 // how many reports were written before it.
 class InspectionRun final : public TreeVisitor {
 public:
-    InspectionRun(const SkeletonDataInspector& inspector, DataReportWriter& writer)
-        : inspector_(inspector)
-        , writer_(writer) {}
+    InspectionRun(const SkeletonDataInspector& inspector, DataReportWriter& writer,
+                  std::size_t threads);
 
     // A path given on the command line: a folder is walked, anything else
     // inspected whatever its name. Nothing once the output has failed.
@@ -39,13 +42,15 @@ public:
     // report was written and detected.
     int finish();
 
-    // Ends what the writer writes, with no summary: for a run cut short by
-    // an error, so that the document written is whole all the same.
+    // Drops the reads in flight and ends what the writer writes, with no
+    // summary: for a run cut short by an error, so that the document
+    // written is whole all the same.
     void endDocument();
 
 private:
     using StatusCounts = std::array<std::size_t, 4>;
 
+    std::optional<DataReport> read(const FoundFile& file) const;
     void report(const std::filesystem::path& path, const DataReport& report);
     // Writes what is pending; false once a write has failed.
     bool flush();
@@ -63,6 +68,8 @@ private:
     std::size_t notSkeletons_ = 0;
     bool outputFailed_ = false;
     bool ended_ = false;
+    // Last, so that its threads have stopped before the rest goes.
+    OrderedReads reads_;
 };
 
 } // namespace hbk

@@ -111,6 +111,20 @@ std::optional<std::string> formatProbeReport(const ProbeReport& report) {
     return out;
 }
 
+std::string leftOutMessage(const std::filesystem::path& path) {
+    std::string folder;
+    for (std::filesystem::path above = path;
+         above.has_relative_path() && above.has_parent_path() && above != above.parent_path();) {
+        above = above.parent_path();
+        if (std::optional<std::string> text = textFromPath(above)) {
+            folder = "in " + *text + ' ';
+            break;
+        }
+    }
+    return "A report is left out: a path " + folder +
+           "cannot be printed here; --format json prints every path.";
+}
+
 std::string formatDataReport(const DataReport& report) {
     std::string out;
     appendLine(out, "format", toString(report.format));

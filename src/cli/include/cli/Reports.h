@@ -3,6 +3,7 @@
 #include "data/DataReport.h"
 #include "probe/ProbeReport.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ std::string toString(DataStatus status);
 // What each status means, one line, for the help.
 std::string_view meaningOf(ProbeStatus status);
 std::string_view meaningOf(DataStatus status);
+
+// Said when a report over many paths is left out because its path cannot
+// be printed, naming the closest folder above it that can.
+std::string leftOutMessage(const std::filesystem::path& path);
 
 // Said when a path to print cannot be: nothing else is printed.
 inline constexpr const char* kUnprintablePath =

@@ -1,0 +1,160 @@
+#include "OrderedReads.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace hbk {
+
+namespace {
+
+// Items in flight for each thread: enough that a thread finds a file
+// waiting when it is done with one.
+constexpr std::size_t kItemsPerThread = 4;
+
+} // namespace
+
+OrderedReads::OrderedReads(std::size_t threads, Read read, Deliver deliver)
+    : threads_(threads)
+    , inFlight_(std::max<std::size_t>(1, threads * kItemsPerThread))
+    , read_(std::move(read))
+    , deliver_(std::move(deliver)) {}
+
+OrderedReads::~OrderedReads() {
+    stop();
+}
+
+void OrderedReads::add(FoundFile file) {
+    Item item;
+    item.path = file.path;
+    if (startWorker()) {
+        item.file = std::move(file);
+    } else {
+        // No thread can read it: read here, in order all the same.
+        item.report = read_(file);
+        item.done = true;
+    }
+    push(std::move(item));
+}
+
+// A thread is started when none is free, up to the number allowed; false
+// when there is none to read.
+bool OrderedReads::startWorker() {
+    const std::lock_guard lock(mutex_);
+    if (idle_ == 0 && workers_.size() < threads_) {
+        try {
+            workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            threads_ = workers_.size(); // the system gives no more
+        }
+    }
+    return !workers_.empty();
+}
+
+void OrderedReads::add(const std::filesystem::path& path, DataReport report) {
+    Item item;
+    item.path = path;
+    item.report = std::move(report);
+    item.done = true;
+    push(std::move(item));
+}
+
+void OrderedReads::push(Item item) {
+    std::unique_lock lock(mutex_);
+    const bool toRead = item.file.has_value();
+    items_.push_back(std::move(item));
+    if (toRead) {
+        toRead_.notify_one();
+    }
+    deliverReady(lock, false);
+}
+
+void OrderedReads::finish() {
+    std::unique_lock lock(mutex_);
+    deliverReady(lock, true);
+}
+
+// Hands on the items at the front that are done, in order; then waits for
+// the front one while too many are in flight, or until none is left when
+// draining.
+void OrderedReads::deliverReady(std::unique_lock<std::mutex>& lock, bool drain) {
+    for (;;) {
+        if (items_.empty() || stopping_) {
+            return;
+        }
+        Item& front = items_.front();
+        if (!front.done) {
+            if (!drain && items_.size() < inFlight_) {
+                return;
+            }
+            readDone_.wait(lock);
+            continue;
+        }
+        Item item = std::move(front);
+        items_.pop_front();
+        ++first_;
+        lock.unlock();
+        if (item.error) {
+            std::rethrow_exception(item.error);
+        }
+        deliver_(item.path, std::move(item.report));
+        lock.lock();
+    }
+}
+
+void OrderedReads::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        ++idle_;
+        // Skips what needs no reading; each thread takes the next file.
+        for (;;) {
+            nextToTake_ = std::max(nextToTake_, first_);
+            while (nextToTake_ < first_ + items_.size() &&
+                   !items_[nextToTake_ - first_].file.has_value()) {
+                ++nextToTake_;
+            }
+            if (stopping_ || nextToTake_ < first_ + items_.size()) {
+                break;
+            }
+            toRead_.wait(lock);
+        }
+        --idle_;
+        if (stopping_) {
+            return;
+        }
+        const std::size_t number = nextToTake_++;
+        FoundFile file = std::move(*items_[number - first_].file);
+        items_[number - first_].file.reset();
+        lock.unlock();
+        std::optional<DataReport> report;
+        std::exception_ptr error;
+        try {
+            report = read_(file);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        // Not taken off the front while undone, so still in place.
+        Item& item = items_[number - first_];
+        item.report = std::move(report);
+        item.error = error;
+        item.done = true;
+        if (number == first_) {
+            readDone_.notify_one();
+        }
+    }
+}
+
+void OrderedReads::stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    toRead_.notify_all();
+    for (std::thread& worker : workers_) {
+        worker.join();
+    }
+    workers_.clear();
+}
+
+} // namespace hbk

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "data/DataReport.h"
+#include "walk/TreeWalk.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace hbk {
+
+// The files a walk finds, read on a few threads while the walk goes on,
+// with every report handed back in the walk's order. Reading overlaps with
+// listing folders and with other reads, which a cold disk, a network share
+// or Windows' costly opens reward; a bounded number of items is in flight,
+// so memory stays bounded however many files there are.
+class OrderedReads {
+public:
+    // What reading one file came to: its report, or nothing for a file that
+    // is no skeleton.
+    using Read = std::function<std::optional<DataReport>(const FoundFile& file)>;
+    // Takes each item in order, on the thread that adds them.
+    using Deliver =
+        std::function<void(const std::filesystem::path& path, std::optional<DataReport> report)>;
+
+    // With no thread at all, each file is read as it is added.
+    OrderedReads(std::size_t threads, Read read, Deliver deliver);
+    ~OrderedReads();
+    OrderedReads(const OrderedReads&) = delete;
+    OrderedReads& operator=(const OrderedReads&) = delete;
+
+    // A file to read.
+    void add(FoundFile file);
+    // A report made already, which keeps its place among the files.
+    void add(const std::filesystem::path& path, DataReport report);
+    // Hands on every item still in flight, waiting for each.
+    void finish();
+    // Drops what is in flight: nothing more is handed on.
+    void stop();
+
+private:
+    struct Item {
+        std::filesystem::path path;
+        // The file to read, until a thread takes it.
+        std::optional<FoundFile> file;
+        std::optional<DataReport> report;
+        std::exception_ptr error;
+        bool done = false;
+    };
+
+    bool startWorker();
+    void push(Item item);
+    void deliverReady(std::unique_lock<std::mutex>& lock, bool drain);
+    void work();
+
+    std::size_t threads_;
+    const std::size_t inFlight_;
+    Read read_;
+    Deliver deliver_;
+    std::mutex mutex_;
+    std::condition_variable toRead_;
+    std::condition_variable readDone_;
+    std::deque<Item> items_;
+    // Numbers of items in the order added: the first in `items_`, and the
+    // first not yet taken by a thread.
+    std::size_t first_ = 0;
+    std::size_t nextToTake_ = 0;
+    std::size_t idle_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace hbk
