@@ -1,0 +1,166 @@
+#include "Input.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace hbk {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kPiece = std::size_t{1} << 16;
+
+} // namespace
+
+std::optional<std::string> readSmallFile(ByteSource& source, std::size_t cap) {
+    // One byte past the cap tells a file of exactly the cap from a bigger one.
+    std::string text;
+    std::size_t have = 0;
+    while (have <= cap) {
+        text.resize(std::min(cap + 1, have + kPiece));
+        const std::size_t got = source.read(text.data() + have, text.size() - have);
+        if (got == 0) {
+            break;
+        }
+        have += got;
+    }
+    if (have > cap) {
+        return std::nullopt;
+    }
+    text.resize(have);
+    if (text.starts_with(kByteOrderMark)) {
+        text.erase(0, kByteOrderMark.size());
+    }
+    return text;
+}
+
+std::string withUnixLineEnds(std::string_view text) {
+    std::string unix;
+    unix.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')) {
+            unix += text[at];
+        }
+    }
+    return unix;
+}
+
+LineReader::LineReader(ByteSource& source, std::size_t cap)
+    : source_(source)
+    , cap_(cap)
+    , buffer_(cap + kPiece, '\0') {}
+
+bool LineReader::fill() {
+    if (ended_) {
+        return false;
+    }
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    const std::size_t got = source_.read(buffer_.data() + end_, buffer_.size() - end_);
+    if (got == 0) {
+        ended_ = true;
+        return false;
+    }
+    end_ += got;
+    return true;
+}
+
+std::optional<std::string_view> LineReader::next() {
+    if (tooLong_) {
+        return std::nullopt;
+    }
+    std::size_t searched = 0; // bytes after begin_ known to hold no LF
+    std::size_t length = 0;   // of the line, from begin_
+    std::size_t skip = 0;     // after it: its LF, or nothing at the end
+    for (;;) {
+        const std::size_t size = end_ - begin_;
+        const void* found = std::memchr(buffer_.data() + begin_ + searched, '\n', size - searched);
+        if (found != nullptr) {
+            length = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data()) -
+                     begin_;
+            skip = 1;
+            break;
+        }
+        searched = size;
+        // One byte more than the cap for the CR of a CR LF.
+        if (size > cap_ + 1) {
+            tooLong_ = true;
+            return std::nullopt;
+        }
+        if (!fill()) {
+            if (size == 0) {
+                return std::nullopt;
+            }
+            length = size;
+            break;
+        }
+    }
+    std::string_view line(buffer_.data() + begin_, length);
+    begin_ += length + skip;
+    if (line.ends_with('\r')) {
+        line.remove_suffix(1);
+    }
+    if (first_) {
+        first_ = false;
+        if (line.starts_with(kByteOrderMark)) {
+            line.remove_prefix(kByteOrderMark.size());
+        }
+    }
+    if (line.size() > cap_) {
+        tooLong_ = true;
+        return std::nullopt;
+    }
+    return line;
+}
+
+JsonStreamBuffer::JsonStreamBuffer(ByteSource& source)
+    : source_(source)
+    , buffer_(kPiece, '\0') {}
+
+JsonStreamBuffer::int_type JsonStreamBuffer::underflow() {
+    if (tokenTooLong_) {
+        return traits_type::eof();
+    }
+    const std::size_t got = source_.read(buffer_.data(), buffer_.size());
+    if (got == 0 || !watch(std::string_view(buffer_.data(), got))) {
+        return traits_type::eof();
+    }
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+    return traits_type::to_int_type(buffer_[0]);
+}
+
+bool JsonStreamBuffer::watch(std::string_view bytes) {
+    // A token is a string, from its quote to its closing one, or a run of
+    // bytes that are neither structure nor blanks (a number, a literal, or
+    // the garbage of a malformed file).
+    for (const char c : bytes) {
+        if (inString_) {
+            if (escaped_) {
+                escaped_ = false;
+            } else if (c == '\\') {
+                escaped_ = true;
+            } else if (c == '"') {
+                inString_ = false;
+                tokenLength_ = 0;
+                continue;
+            }
+        } else if (c == '"') {
+            inString_ = true;
+            tokenLength_ = 0;
+            continue;
+        } else if (std::strchr("{}[],: \t\r\n", c) != nullptr) {
+            tokenLength_ = 0;
+            continue;
+        }
+        if (++tokenLength_ > kJsonValueCap) {
+            tokenTooLong_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace hbk

@@ -1,0 +1,38 @@
+#include "SmallJson.h"
+
+#include "Input.h"
+
+#include <optional>
+
+namespace hbk {
+
+SmallJson readSmallJson(ByteSource& source) {
+    SmallJson json;
+    std::optional<std::string> text = readSmallFile(source);
+    if (!text) {
+        json.problem = "it is larger than " + std::to_string(kSmallFileCap) + " bytes";
+        json.overCap = true;
+        return json;
+    }
+    json.text = std::move(*text);
+    json.document = nlohmann::json::parse(json.text, nullptr, false);
+    if (json.document.is_discarded()) {
+        json.problem = "it is not valid JSON";
+    }
+    return json;
+}
+
+const std::string* stringAt(const nlohmann::json& object, std::string_view key) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get_ptr<const std::string*>()
+                                                       : nullptr;
+}
+
+std::string couldNotRead(std::string_view what, std::string_view problem) {
+    return "The " + std::string(what) + " could not be read: " + std::string(problem) + ".";
+}
+
+} // namespace hbk
