@@ -12,7 +12,7 @@ constexpr std::size_t kPiece = std::size_t{1} << 16;
 
 } // namespace
 
-std::optional<std::string> readSmallFile(ByteSource& source, std::size_t cap) {
+SmallFile readSmallFile(ByteSource& source, std::size_t cap) {
     // One byte past the cap tells a file of exactly the cap from a bigger one.
     std::string text;
     std::size_t have = 0;
@@ -24,14 +24,16 @@ std::optional<std::string> readSmallFile(ByteSource& source, std::size_t cap) {
         }
         have += got;
     }
-    if (have > cap) {
-        return std::nullopt;
+    SmallFile file{std::move(text), have > cap};
+    file.text.resize(std::min(have, cap));
+    if (file.text.starts_with(kByteOrderMark)) {
+        file.text.erase(0, kByteOrderMark.size());
     }
-    text.resize(have);
-    if (text.starts_with(kByteOrderMark)) {
-        text.erase(0, kByteOrderMark.size());
-    }
-    return text;
+    return file;
+}
+
+std::string overCapProblem() {
+    return "it is larger than " + std::to_string(kSmallFileCap) + " bytes";
 }
 
 std::string withUnixLineEnds(std::string_view text) {

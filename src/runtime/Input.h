@@ -20,9 +20,16 @@ inline constexpr std::size_t kJsonValueCap = std::size_t{1} << 20;
 // of Spine packages) a lockfile may hold before it is too big to keep.
 inline constexpr std::size_t kEntryCap = 10000;
 
-// A small file read whole: its text without a UTF-8 byte-order mark, or
-// nothing when it holds more than the cap.
-std::optional<std::string> readSmallFile(ByteSource& source, std::size_t cap = kSmallFileCap);
+// A small file read whole: its text without a UTF-8 byte-order mark; of a
+// file that holds more than the cap, its first `cap` bytes.
+struct SmallFile {
+    std::string text;
+    bool overCap = false;
+};
+SmallFile readSmallFile(ByteSource& source, std::size_t cap = kSmallFileCap);
+
+// "it is larger than 1048576 bytes"
+std::string overCapProblem();
 
 // The text with each CR LF as LF, as every reader takes a line end.
 std::string withUnixLineEnds(std::string_view text);

@@ -2,19 +2,18 @@
 
 #include "Input.h"
 
-#include <optional>
 
 namespace hbk {
 
 SmallJson readSmallJson(ByteSource& source) {
     SmallJson json;
-    std::optional<std::string> text = readSmallFile(source);
-    if (!text) {
-        json.problem = "it is larger than " + std::to_string(kSmallFileCap) + " bytes";
+    SmallFile file = readSmallFile(source);
+    json.text = std::move(file.text);
+    if (file.overCap) {
+        json.problem = overCapProblem();
         json.overCap = true;
         return json;
     }
-    json.text = std::move(*text);
     json.document = nlohmann::json::parse(json.text, nullptr, false);
     if (json.document.is_discarded()) {
         json.problem = "it is not valid JSON";

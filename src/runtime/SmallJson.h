@@ -9,7 +9,8 @@
 
 namespace hbk {
 
-// A small file read whole as JSON: the text and the document, or why not.
+// A small file read whole as JSON: the text (of one over the cap, its
+// first bytes) and the document, or why not.
 struct SmallJson {
     std::string text;
     nlohmann::json document;

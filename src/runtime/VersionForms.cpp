@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <system_error>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,8 +45,11 @@ struct Interval {
 std::optional<std::int32_t> number(std::string_view digits) {
     std::int32_t value = 0;
     const char* end = digits.data() + digits.size();
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos ||
-        std::from_chars(digits.data(), end, value).ptr != end) {
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::from_chars_result parsed = std::from_chars(digits.data(), end, value);
+    if (parsed.ec != std::errc{} || parsed.ptr != end) {
         return std::nullopt;
     }
     return value;
@@ -272,7 +277,9 @@ RuntimeReading readRange(std::string_view text) {
         const std::optional<Interval> interval =
             alternative(text.substr(begin, bar - begin), caret, comparators);
         if (!interval) {
-            if (text.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstu"
+            // A dist-tag is a word that begins with a letter.
+            if (std::isalpha(static_cast<unsigned char>(text.front())) != 0 &&
+                text.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstu"
                                        "vwxyz-._") == std::string_view::npos) {
                 return {std::nullopt,
                         "A tag such as latest follows each new release; commit the lockfile."};
