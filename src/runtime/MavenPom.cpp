@@ -171,7 +171,11 @@ bool PomScanner::close(std::string_view name) {
         if (path_.back() != name) {
             return false;
         }
-        text(trimmed(text_));
+        // XML's blanks: spaces, tabs and line ends.
+        const std::size_t first = text_.find_first_not_of(" \t\r\n");
+        text(first == std::string::npos
+                 ? std::string_view{}
+                 : std::string_view(text_).substr(first, text_.find_last_not_of(" \t\r\n") - first + 1));
         if (inDependency()) {
             dependencies.push_back(dependency_);
         }
@@ -264,7 +268,7 @@ FileReading readMavenPom(ByteSource& source) {
         return reading;
     }
     PomScanner pom;
-    if (!pom.scan(file.text)) {
+    if (!pom.scan(withUnixLineEnds(file.text))) {
         if (file.text.find(kGroup) != std::string::npos) {
             const std::string_view named =
                 file.text.find(kArtifacts[1]) != std::string::npos ? kArtifacts[1] : kArtifacts[0];

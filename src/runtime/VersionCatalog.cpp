@@ -61,7 +61,7 @@ FileReading readVersionCatalog(ByteSource& source) {
                                                   couldNotRead("file", overCapProblem())));
         return reading;
     }
-    const toml::parse_result parsed = toml::parse(file.text);
+    const toml::parse_result parsed = toml::parse(withUnixLineEnds(file.text));
     if (!parsed) {
         if (relevant) {
             reading.declarations.push_back(
