@@ -69,13 +69,11 @@ void collectDefinitions(const std::vector<Token>& all, bool extOnly, Definitions
         // name = "value", the name plain, typed or indexed.
         if (n >= 3 && t[n - 2]->is('=') && t[n - 1]->kind == TokenKind::String) {
             const std::size_t e = n - 2;
-            const bool plainLeft = std::all_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(e),
-                                               [](const Token* token) {
-                                                   return token->kind != TokenKind::Symbol ||
-                                                          token->is('.') || token->is('[') ||
-                                                          token->is(']') || token->is(':') ||
-                                                          token->is('?');
-                                               });
+            const bool plainLeft = std::all_of(
+                t.begin(), t.begin() + static_cast<std::ptrdiff_t>(e), [](const Token* token) {
+                    return token->kind != TokenKind::Symbol || token->is('.') || token->is('[') ||
+                           token->is(']') || token->is(':') || token->is('?');
+                });
             if (plainLeft) {
                 if (e >= 3 && t[e - 1]->is(']') && t[e - 2]->kind == TokenKind::String &&
                     t[e - 3]->is('[')) {
@@ -154,8 +152,8 @@ void collectProperties(std::string_view text, Definitions& definitions) {
             line.remove_suffix(1);
         }
         const std::size_t slashes = line.size() - line.find_last_not_of('\\') - 1;
-        const bool continued = line.find_last_not_of('\\') != std::string_view::npos &&
-                               slashes % 2 == 1;
+        const bool continued =
+            line.find_last_not_of('\\') != std::string_view::npos && slashes % 2 == 1;
         logical += logical.empty() ? line : trimmed(line);
         if (continued) {
             logical.pop_back();
@@ -392,8 +390,8 @@ std::optional<VersionText> concatenated(const std::vector<const Token*>& t, std:
         return std::nullopt;
     }
     std::string path = t[at + 2]->text;
-    for (std::size_t next = at + 3; next + 1 < t.size() && t[next]->is('.') &&
-                                    t[next + 1]->kind == TokenKind::Identifier;
+    for (std::size_t next = at + 3;
+         next + 1 < t.size() && t[next]->is('.') && t[next + 1]->kind == TokenKind::Identifier;
          next += 2) {
         path += "." + t[next + 1]->text;
     }
@@ -456,8 +454,8 @@ std::vector<Dependency> findDependencies(const std::vector<Token>& all) {
             if (version->kind == TokenKind::String) {
                 dependency.version = {VersionText::Kind::String, version->text, version->quote};
             } else if (version->kind == TokenKind::Identifier) {
-                const auto at = static_cast<std::size_t>(
-                    std::find(t.begin(), t.end(), version) - t.begin());
+                const auto at =
+                    static_cast<std::size_t>(std::find(t.begin(), t.end(), version) - t.begin());
                 std::string path = version->text;
                 for (std::size_t next = at + 1; next + 1 < t.size() && t[next]->is('.') &&
                                                 t[next + 1]->kind == TokenKind::Identifier;

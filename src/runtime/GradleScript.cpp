@@ -66,7 +66,8 @@ std::vector<Token> Tokenizer::run() {
             while (isIdentifierPart(peek())) {
                 ++at_;
             }
-            tokens.push_back({TokenKind::Identifier, std::string(text_.substr(begin, at_ - begin)), 0});
+            tokens.push_back(
+                {TokenKind::Identifier, std::string(text_.substr(begin, at_ - begin)), 0});
         } else if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
             const std::size_t begin = at_;
             while (isIdentifierPart(peek()) || peek() == '.') {
@@ -184,7 +185,8 @@ std::vector<Statement> statementsOf(const std::vector<Token>& tokens) {
                     depth += tokens[name].is(')') ? 1 : tokens[name].is('(') ? -1 : 0;
                 } while (name > current.begin && depth > 0);
             }
-            const bool named = name > current.begin && tokens[name - 1].kind == TokenKind::Identifier;
+            const bool named =
+                name > current.begin && tokens[name - 1].kind == TokenKind::Identifier;
             finish(at);
             if (nesting++ < kNamedBlocks) {
                 blocks.push_back(named ? tokens[name - 1].text : "");
@@ -200,7 +202,8 @@ std::vector<Statement> statementsOf(const std::vector<Token>& tokens) {
         } else if (token.is(';')) {
             finish(at);
         } else if (token.kind == TokenKind::LineEnd) {
-            const bool continued = parentheses > 0 || (at > current.begin && tokens[at - 1].is(','));
+            const bool continued =
+                parentheses > 0 || (at > current.begin && tokens[at - 1].is(','));
             if (!continued) {
                 finish(at);
             }

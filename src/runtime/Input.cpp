@@ -50,18 +50,19 @@ std::string withUnixLineEnds(std::string_view text) {
 LineReader::LineReader(ByteSource& source, std::size_t cap)
     : source_(source)
     , cap_(cap)
-    , buffer_(cap + kPiece, '\0') {}
+    , capacity_(cap + kPiece)
+    , buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
 
 bool LineReader::fill() {
     if (ended_) {
         return false;
     }
     if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
-    const std::size_t got = source_.read(buffer_.data() + end_, buffer_.size() - end_);
+    const std::size_t got = source_.read(buffer_.get() + end_, capacity_ - end_);
     if (got == 0) {
         ended_ = true;
         return false;
@@ -79,10 +80,10 @@ std::optional<std::string_view> LineReader::next() {
     std::size_t skip = 0;     // after it: its LF, or nothing at the end
     for (;;) {
         const std::size_t size = end_ - begin_;
-        const void* found = std::memchr(buffer_.data() + begin_ + searched, '\n', size - searched);
+        const void* found = std::memchr(buffer_.get() + begin_ + searched, '\n', size - searched);
         if (found != nullptr) {
-            length = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data()) -
-                     begin_;
+            length =
+                static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get()) - begin_;
             skip = 1;
             break;
         }
@@ -100,7 +101,7 @@ std::optional<std::string_view> LineReader::next() {
             break;
         }
     }
-    std::string_view line(buffer_.data() + begin_, length);
+    std::string_view line(buffer_.get() + begin_, length);
     begin_ += length + skip;
     if (line.ends_with('\r')) {
         line.remove_suffix(1);
@@ -120,17 +121,17 @@ std::optional<std::string_view> LineReader::next() {
 
 JsonStreamBuffer::JsonStreamBuffer(ByteSource& source)
     : source_(source)
-    , buffer_(kPiece, '\0') {}
+    , buffer_(std::make_unique_for_overwrite<char[]>(kPiece)) {}
 
 JsonStreamBuffer::int_type JsonStreamBuffer::underflow() {
     if (tokenTooLong_) {
         return traits_type::eof();
     }
-    const std::size_t got = source_.read(buffer_.data(), buffer_.size());
-    if (got == 0 || !watch(std::string_view(buffer_.data(), got))) {
+    const std::size_t got = source_.read(buffer_.get(), kPiece);
+    if (got == 0 || !watch(std::string_view(buffer_.get(), got))) {
         return traits_type::eof();
     }
-    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+    setg(buffer_.get(), buffer_.get(), buffer_.get() + got);
     return traits_type::to_int_type(buffer_[0]);
 }
 

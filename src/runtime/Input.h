@@ -3,6 +3,7 @@
 #include "support/ByteSource.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <streambuf>
 #include <string>
@@ -51,7 +52,8 @@ private:
 
     ByteSource& source_;
     std::size_t cap_;
-    std::string buffer_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> buffer_; // not cleared first: only what was read is looked at
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool ended_ = false;
@@ -76,7 +78,7 @@ private:
     bool watch(std::string_view bytes);
 
     ByteSource& source_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
     bool inString_ = false;
     bool escaped_ = false;
     std::size_t tokenLength_ = 0;

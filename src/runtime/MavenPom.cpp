@@ -66,9 +66,9 @@ std::string decodeEntities(std::string_view text) {
         {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}}};
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
-        const auto entity =
-            std::find_if(entities.begin(), entities.end(),
-                         [&](const auto& known) { return text.substr(at).starts_with(known.first); });
+        const auto entity = std::find_if(entities.begin(), entities.end(), [&](const auto& known) {
+            return text.substr(at).starts_with(known.first);
+        });
         if (entity != entities.end()) {
             out += entity->second;
             at += entity->first.size();
@@ -175,7 +175,8 @@ bool PomScanner::close(std::string_view name) {
         const std::size_t first = text_.find_first_not_of(" \t\r\n");
         text(first == std::string::npos
                  ? std::string_view{}
-                 : std::string_view(text_).substr(first, text_.find_last_not_of(" \t\r\n") - first + 1));
+                 : std::string_view(text_).substr(first,
+                                                  text_.find_last_not_of(" \t\r\n") - first + 1));
         if (inDependency()) {
             dependencies.push_back(dependency_);
         }
@@ -253,9 +254,8 @@ Resolved resolve(const std::string& version, const PomScanner& pom, int indirect
 }
 
 bool isSpineArtifact(const PomDependency& dependency) {
-    return dependency.groupId == kGroup &&
-           std::find(kArtifacts.begin(), kArtifacts.end(), dependency.artifactId) !=
-               kArtifacts.end();
+    return dependency.groupId == kGroup && std::find(kArtifacts.begin(), kArtifacts.end(),
+                                                     dependency.artifactId) != kArtifacts.end();
 }
 
 } // namespace
@@ -264,7 +264,8 @@ FileReading readMavenPom(ByteSource& source) {
     FileReading reading;
     const SmallFile file = readSmallFile(source);
     if (file.overCap) {
-        reading.declarations.push_back(unreadable("pom.xml", couldNotRead("file", overCapProblem())));
+        reading.declarations.push_back(
+            unreadable("pom.xml", couldNotRead("file", overCapProblem())));
         return reading;
     }
     PomScanner pom;

@@ -65,8 +65,8 @@ YamlLineKind parseYamlLine(std::string_view line, YamlLine& parsed) {
     if (content.starts_with('#') || trimmed(content).empty()) {
         return YamlLineKind::Blank;
     }
-    if (indent == 0 && (content == "---" || content.starts_with("--- ") ||
-                        content.starts_with("---\t"))) {
+    if (indent == 0 &&
+        (content == "---" || content.starts_with("--- ") || content.starts_with("---\t"))) {
         return YamlLineKind::DocumentStart;
     }
     if (indent == 0 && content.starts_with("...")) {
@@ -132,8 +132,7 @@ std::string flowField(std::string_view mapping, std::string_view field) {
         } else if (c == ',' && depth <= 0) {
             const std::string_view entry = trimmed(mapping.substr(begin, at - begin));
             const std::size_t colon = entry.find(':');
-            if (colon != std::string_view::npos &&
-                yamlScalar(entry.substr(0, colon)) == field) {
+            if (colon != std::string_view::npos && yamlScalar(entry.substr(0, colon)) == field) {
                 return yamlScalar(entry.substr(colon + 1));
             }
             begin = at + 1;

@@ -5,10 +5,9 @@
 #include "SmallJson.h"
 #include "VersionForms.h"
 
-#include <nlohmann/json.hpp>
-
 #include <istream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,7 +20,8 @@ using Json = nlohmann::json;
 
 constexpr std::size_t kMaxDepth = 256;
 constexpr std::string_view kNodeModules = "node_modules/";
-constexpr const char* kNotInstalled = "The lockfile records no installed version of the dependency.";
+constexpr const char* kNotInstalled =
+    "The lockfile records no installed version of the dependency.";
 
 bool isDependencySection(std::string_view key) {
     return key == "dependencies" || key == "devDependencies" || key == "optionalDependencies";
@@ -51,7 +51,8 @@ std::string_view installedName(std::string_view key) {
     }
     const std::string_view folder = key.substr(0, at == 0 ? 0 : at - 1);
     const std::string_view name = key.substr(at + kNodeModules.size());
-    return (folder.empty() || isFolderKey(folder)) && isPackageName(name) ? name : std::string_view{};
+    return (folder.empty() || isFolderKey(folder)) && isPackageName(name) ? name
+                                                                          : std::string_view{};
 }
 
 struct FolderDependency {
@@ -190,7 +191,8 @@ bool NpmLockHandler::string(string_t& value) {
         } else if (field == "resolved") {
             entry_.installed.resolved = value;
         }
-    } else if (at == 4 && keyAt(0) == "packages" && entry_.folder && isDependencySection(keyAt(2))) {
+    } else if (at == 4 && keyAt(0) == "packages" && entry_.folder &&
+               isDependencySection(keyAt(2))) {
         const std::optional<NpmAlias> alias = npmAlias(value);
         const std::string& key = keyAt(3);
         const std::string_view name = alias ? alias->name : std::string_view(key);
@@ -252,15 +254,16 @@ FileReading NpmLockHandler::result() const {
     }
     reading.locks = folders_;
     for (const FolderDependency& dependency : dependencies_) {
-        const std::string below = dependency.key + "/" + std::string(kNodeModules) + dependency.alias;
+        const std::string below =
+            dependency.key + "/" + std::string(kNodeModules) + dependency.alias;
         auto found = dependency.key.empty() ? installed_.end() : installed_.find(below);
         if (found == installed_.end()) {
             found = installed_.find(std::string(kNodeModules) + dependency.alias);
         }
         RuntimeDeclaration declared;
         if (found == installed_.end()) {
-            declared = npmDeclaration(dependency.name, dependency.range,
-                                      {std::nullopt, kNotInstalled});
+            declared =
+                npmDeclaration(dependency.name, dependency.range, {std::nullopt, kNotInstalled});
         } else if (found->second.link) {
             declared = npmDeclaration(
                 found->second.name, found->second.resolved,

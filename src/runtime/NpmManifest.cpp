@@ -40,8 +40,8 @@ FileReading readNpmManifest(ByteSource& source) {
             continue;
         }
         for (const auto& [key, value] : dependencies->items()) {
-            const std::string* range = value.is_string() ? value.get_ptr<const std::string*>()
-                                                         : nullptr;
+            const std::string* range =
+                value.is_string() ? value.get_ptr<const std::string*>() : nullptr;
             const std::optional<NpmAlias> alias =
                 range != nullptr ? npmAlias(*range) : std::nullopt;
             const std::string_view name = alias ? alias->name : std::string_view(key);

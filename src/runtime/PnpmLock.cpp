@@ -38,8 +38,7 @@ public:
 private:
     void dependency(std::string_view folder, std::string_view name, std::string_view version);
     bool keep() {
-        tooMany_ = tooMany_ ||
-                   document_.locks.size() + document_.declarations.size() >= kEntryCap;
+        tooMany_ = tooMany_ || document_.locks.size() + document_.declarations.size() >= kEntryCap;
         return !tooMany_;
     }
 
@@ -139,8 +138,8 @@ FileReading readPnpmLock(ByteSource& source) {
         return reading;
     }
     reading.declarations = reader.document().declarations;
-    reading.locks = reader.document().importers ? reader.document().locks
-                                                : std::vector<std::string>{""};
+    reading.locks =
+        reader.document().importers ? reader.document().locks : std::vector<std::string>{""};
     return reading;
 }
 

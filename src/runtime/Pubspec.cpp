@@ -39,7 +39,8 @@ bool readYaml(ByteSource& source, Keyed keyed) {
 FileReading tooLong(std::string_view file) {
     FileReading reading;
     reading.declarations.push_back(unreadable(
-        file, couldNotRead("file", "a line is longer than " + std::to_string(kLineCap) + " bytes")));
+        file,
+        couldNotRead("file", "a line is longer than " + std::to_string(kLineCap) + " bytes")));
     return reading;
 }
 

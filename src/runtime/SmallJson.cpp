@@ -2,7 +2,6 @@
 
 #include "Input.h"
 
-
 namespace hbk {
 
 SmallJson readSmallJson(ByteSource& source) {

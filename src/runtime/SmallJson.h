@@ -3,7 +3,6 @@
 #include "support/ByteSource.h"
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <string_view>
 

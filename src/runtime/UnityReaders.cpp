@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
+#include <filesystem>
 #include <string>
 
 namespace hbk {
@@ -60,8 +62,17 @@ RuntimeReading readUnityFolder(std::string_view folder, const FileContext& conte
     }
     std::unique_ptr<ByteSource> package;
     if (context.files != nullptr) {
-        package = context.files->open(context.folder / std::filesystem::path(std::string(folder)) /
-                                      "package.json");
+        // The manifest's text is UTF-8, on Windows too, where a narrow path
+        // would be read in the code page.
+        std::filesystem::path below;
+        try {
+            below = std::filesystem::path(std::u8string(folder.begin(), folder.end()));
+        } catch (const std::exception&) {
+            below.clear(); // not UTF-8: no folder it could name
+        }
+        if (!below.empty()) {
+            package = context.files->open(context.folder / below / "package.json");
+        }
     }
     if (!package) {
         return {std::nullopt, "The folder named by file: holds no package.json that could be "
@@ -91,8 +102,8 @@ FileReading readUnityManifest(ByteSource& source, const FileContext& context) {
         }
         return reading;
     }
-    const auto dependencies = json.document.is_object() ? json.document.find("dependencies")
-                                                        : json.document.end();
+    const auto dependencies =
+        json.document.is_object() ? json.document.find("dependencies") : json.document.end();
     if (dependencies == json.document.end() || !dependencies->is_object()) {
         return reading;
     }
@@ -108,11 +119,11 @@ FileReading readUnityManifest(ByteSource& source, const FileContext& context) {
         }
         const std::string& value = found->get_ref<const std::string&>();
         constexpr std::string_view file = "file:";
-        reading.declarations.push_back(declaration(
-            name, value,
-            std::string_view(value).starts_with(file)
-                ? readUnityFolder(std::string_view(value).substr(file.size()), context)
-                : readUnityReference(value)));
+        reading.declarations.push_back(
+            declaration(name, value,
+                        std::string_view(value).starts_with(file)
+                            ? readUnityFolder(std::string_view(value).substr(file.size()), context)
+                            : readUnityReference(value)));
     }
     return reading;
 }

@@ -4,12 +4,11 @@
 #include "SmallJson.h"
 #include "VersionForms.h"
 
-#include <toml++/toml.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
+#include <toml++/toml.h>
 
 namespace hbk {
 
@@ -57,8 +56,8 @@ FileReading readVersionCatalog(ByteSource& source) {
     const std::string_view named =
         file.text.find("spine-android") != std::string::npos ? kArtifacts[1] : kArtifacts[0];
     if (file.overCap) {
-        reading.declarations.push_back(unreadable("libs.versions.toml",
-                                                  couldNotRead("file", overCapProblem())));
+        reading.declarations.push_back(
+            unreadable("libs.versions.toml", couldNotRead("file", overCapProblem())));
         return reading;
     }
     const toml::parse_result parsed = toml::parse(withUnixLineEnds(file.text));

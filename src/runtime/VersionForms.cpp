@@ -4,9 +4,9 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <system_error>
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace hbk {
@@ -57,7 +57,8 @@ std::optional<std::int32_t> number(std::string_view digits) {
 
 bool isIdentifierText(std::string_view text) {
     return !text.empty() &&
-           text.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-.") ==
+           text.find_first_not_of(
+               "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-.") ==
                std::string_view::npos;
 }
 
@@ -131,8 +132,8 @@ Triple after(const Partial& partial) {
 
 // One comparator of a range: an operator and a partial version.
 std::optional<Interval> comparator(std::string_view text, bool& caret) {
-    static constexpr std::array<std::string_view, 8> operators{">=", "<=", "~>", ">", "<",
-                                                              "=",  "~",  "^"};
+    static constexpr std::array<std::string_view, 8> operators{">=", "<=", "~>", ">",
+                                                               "<",  "=",  "~",  "^"};
     std::string_view op;
     for (const std::string_view candidate : operators) {
         if (text.starts_with(candidate)) {
@@ -208,9 +209,8 @@ std::optional<Interval> alternative(std::string_view text, bool& caret, int& com
         }
         interval.low = from->parts;
         if (to->fixed > 0) {
-            interval.high = to->fixed == 3
-                                ? Triple{to->parts[0], to->parts[1], to->parts[2] + 1}
-                                : after(*to);
+            interval.high =
+                to->fixed == 3 ? Triple{to->parts[0], to->parts[1], to->parts[2] + 1} : after(*to);
         }
         comparators += 2;
         return interval;
@@ -337,8 +337,7 @@ RuntimeReading readGradleVersion(std::string_view text) {
             }
             const std::string_view inside = text.substr(at + 1, close - at - 1);
             const std::size_t comma = inside.find(',');
-            const std::optional<Partial> from =
-                parsePartial(trimmed(inside.substr(0, comma)));
+            const std::optional<Partial> from = parsePartial(trimmed(inside.substr(0, comma)));
             const std::string_view upper =
                 comma == std::string_view::npos ? inside : trimmed(inside.substr(comma + 1));
             const std::optional<Partial> to = parsePartial(upper);
@@ -349,8 +348,7 @@ RuntimeReading readGradleVersion(std::string_view text) {
             if (to) {
                 interval.high = text[close] == ']' ? after(*to) : to->parts;
             }
-            if ((!from && !trimmed(inside.substr(0, comma)).empty()) ||
-                (!to && !upper.empty())) {
+            if ((!from && !trimmed(inside.substr(0, comma)).empty()) || (!to && !upper.empty())) {
                 return {std::nullopt, "The version range could not be read."};
             }
             const std::optional<RuntimeVersion> runtime = interval.runtime();
@@ -384,9 +382,9 @@ RuntimeReading readGradleVersion(std::string_view text) {
         return {std::nullopt, "A dynamic version allows more than one runtime."};
     }
     const bool restReads =
-        rest.empty() ||
-        rest.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.+-_") ==
-            std::string_view::npos;
+        rest.empty() || rest.find_first_not_of(
+                            "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.+-_") ==
+                            std::string_view::npos;
     if (!major || !minor || !restReads ||
         (rest.find('+') != std::string_view::npos && !rest.ends_with(".+"))) {
         return {std::nullopt, "The version is not a version number."};
@@ -425,8 +423,9 @@ RuntimeReading readUnityReference(std::string_view text) {
     if (allNumbers && parts >= 2 && parts <= 4 && suffixReads) {
         const std::size_t firstDot = numbers.find('.');
         const std::size_t secondDot = numbers.find('.', firstDot + 1);
-        const RuntimeVersion runtime{*number(numbers.substr(0, firstDot)),
-                                     *number(numbers.substr(firstDot + 1, secondDot - firstDot - 1))};
+        const RuntimeVersion runtime{
+            *number(numbers.substr(0, firstDot)),
+            *number(numbers.substr(firstDot + 1, secondDot - firstDot - 1))};
         return {runtime, "The git branch or tag " + std::string(revision) + " gives the runtime " +
                              runtime.toString() + "."};
     }

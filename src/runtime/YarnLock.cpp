@@ -190,13 +190,12 @@ FileReading YarnReader::result() const {
         const Descriptor& wanted = dependency.wanted;
         // A workspace asks for "^4.2.0"; the entry's key says "npm:^4.2.0".
         const Descriptor registry{wanted.name, "npm:" + wanted.range};
-        const auto found =
-            std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-                return std::find_if(entry.spine.begin(), entry.spine.end(),
-                                    [&](const Descriptor& descriptor) {
-                                        return descriptor == wanted || descriptor == registry;
-                                    }) != entry.spine.end();
-            });
+        const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+            return std::find_if(entry.spine.begin(), entry.spine.end(),
+                                [&](const Descriptor& descriptor) {
+                                    return descriptor == wanted || descriptor == registry;
+                                }) != entry.spine.end();
+        });
         RuntimeDeclaration declared;
         if (wanted.range.starts_with("workspace:") || wanted.range.starts_with("link:") ||
             wanted.range.starts_with("portal:") || wanted.range.starts_with("file:")) {

@@ -19,54 +19,76 @@ const std::string kNotSet =
 
 TEST(GradleTest, ReadsLiteralsAndTheForms) {
     const ReadingCase cases[] = {
-        {"string notation", Gradle, R"(dependencies {
+        {"string notation",
+         Gradle,
+         R"(dependencies {
     implementation "com.esotericsoftware.spine:spine-libgdx:4.2.5"
 })",
          {kLibgdx + "|4.2.5|4.2|The version 4.2.5 gives the runtime 4.2."}},
-        {"map notation over two lines", Gradle, R"(dependencies {
+        {"map notation over two lines",
+         Gradle,
+         R"(dependencies {
     api group: 'com.esotericsoftware.spine', name: 'spine-libgdx',
         version: '4.0.18.1'
 })",
          {kLibgdx + "|4.0.18.1|4.0|The version 4.0.18.1 gives the runtime 4.0."}},
-        {"a dynamic patch", Gradle, "dependencies { api 'com.esotericsoftware.spine:spine-libgdx:4.1.+' }",
+        {"a dynamic patch",
+         Gradle,
+         "dependencies { api 'com.esotericsoftware.spine:spine-libgdx:4.1.+' }",
          {kLibgdx + "|4.1.+|4.1|The version 4.1.+ gives the runtime 4.1."}},
-        {"a snapshot", Gradle,
+        {"a snapshot",
+         Gradle,
          "dependencies { api \"com.esotericsoftware.spine:spine-libgdx:4.2-SNAPSHOT\" }",
          {kLibgdx + "|4.2-SNAPSHOT|4.2|The version 4.2-SNAPSHOT gives the runtime 4.2."}},
-        {"a classifier", Gradle,
+        {"a classifier",
+         Gradle,
          "dependencies { api \"com.esotericsoftware.spine:spine-libgdx:4.2.5:sources@jar\" }",
          {kLibgdx + "|4.2.5|4.2|The version 4.2.5 gives the runtime 4.2."}},
-        {"a dynamic minor", Gradle, "dependencies { api 'com.esotericsoftware.spine:spine-libgdx:4.+' }",
+        {"a dynamic minor",
+         Gradle,
+         "dependencies { api 'com.esotericsoftware.spine:spine-libgdx:4.+' }",
          {kLibgdx + "|4.+|-|A dynamic version allows more than one runtime."}},
-        {"latest", Gradle,
+        {"latest",
+         Gradle,
          "dependencies { api 'com.esotericsoftware.spine:spine-libgdx:latest.release' }",
          {kLibgdx + "|latest.release|-|A dynamic version allows more than one runtime."}},
-        {"a range", Gradle,
+        {"a range",
+         Gradle,
          "dependencies { api 'com.esotericsoftware.spine:spine-libgdx:[4.2,4.3)' }",
          {kLibgdx + "|[4.2,4.3)|4.2|The version range allows only the runtime 4.2."}},
-        {"a wide range", Gradle,
+        {"a wide range",
+         Gradle,
          "dependencies { api 'com.esotericsoftware.spine:spine-libgdx:[4.1,5.0)' }",
          {kLibgdx + "|[4.1,5.0)|-|The version range allows more than one runtime."}},
-        {"no version", Gradle, "dependencies { api 'com.esotericsoftware.spine:spine-libgdx' }",
+        {"no version",
+         Gradle,
+         "dependencies { api 'com.esotericsoftware.spine:spine-libgdx' }",
          {kLibgdx + "||-|The dependency names no version."}},
-        {"a property in single quotes", Gradle,
+        {"a property in single quotes",
+         Gradle,
          "def spineVersion = '4.2.5'\ndependencies { api 'com.esotericsoftware.spine:spine-libgdx:"
          "$spineVersion' }",
-         {kLibgdx +
-          "|$spineVersion|-|The version is in single quotes, where Groovy substitutes no property."}},
-        {"the same dependency twice counts once", Gradle, R"(
+         {kLibgdx + "|$spineVersion|-|The version is in single quotes, where Groovy substitutes no "
+                    "property."}},
+        {"the same dependency twice counts once",
+         Gradle,
+         R"(
 project(':desktop') { dependencies { api "com.esotericsoftware.spine:spine-libgdx:4.2.5" } }
 project(':core') { dependencies { api "com.esotericsoftware.spine:spine-libgdx:4.2.5" } }
 )",
          {kLibgdx + "|4.2.5|4.2|The version 4.2.5 gives the runtime 4.2."}},
-        {"comments are not read", Gradle, R"(dependencies {
+        {"comments are not read",
+         Gradle,
+         R"(dependencies {
     // implementation "com.esotericsoftware.spine:spine-libgdx:3.8.99"
     /* implementation "com.esotericsoftware.spine:spine-libgdx:4.0.18"
        api "com.esotericsoftware.spine:spine-libgdx:4.1.0" */
     implementation "com.badlogicgames.gdx:gdx:1.12.1"
 })",
          {}},
-        {"a library's own publishing coordinates", Gradle, R"(
+        {"a library's own publishing coordinates",
+         Gradle,
+         R"(
 group = 'com.esotericsoftware.spine'
 version = '4.2.5'
 publishing {
@@ -81,11 +103,15 @@ publishing {
 dependencies { exclude group: 'com.esotericsoftware.spine', module: 'spine-libgdx' }
 )",
          {}},
-        {"Kotlin, string notation", GradleKotlin, R"(dependencies {
+        {"Kotlin, string notation",
+         GradleKotlin,
+         R"(dependencies {
     implementation("com.esotericsoftware.spine:spine-android:4.2.7")
 })",
          {kAndroid + "|4.2.7|4.2|The version 4.2.7 gives the runtime 4.2."}},
-        {"Kotlin, named arguments", GradleKotlin, R"(dependencies {
+        {"Kotlin, named arguments",
+         GradleKotlin,
+         R"(dependencies {
     implementation(
         group = "com.esotericsoftware.spine",
         name = "spine-android",
@@ -93,7 +119,9 @@ dependencies { exclude group: 'com.esotericsoftware.spine', module: 'spine-libgd
     )
 })",
          {kAndroid + "|4.1.0|4.1|The version 4.1.0 gives the runtime 4.1."}},
-        {"Kotlin, a rich version", GradleKotlin, R"(dependencies {
+        {"Kotlin, a rich version",
+         GradleKotlin,
+         R"(dependencies {
     implementation("com.esotericsoftware.spine:spine-android") {
         version {
             prefer("4.2.0")
@@ -102,7 +130,8 @@ dependencies { exclude group: 'com.esotericsoftware.spine', module: 'spine-libgd
     }
 })",
          {kAndroid + "|4.2.7|4.2|The version 4.2.7 gives the runtime 4.2."}},
-        {"Kotlin, an expression", GradleKotlin,
+        {"Kotlin, an expression",
+         GradleKotlin,
          "dependencies { implementation(\"com.esotericsoftware.spine:spine-android:"
          "${libs.versions.spine.get()}\") }",
          {kAndroid + "|${libs.versions.spine.get()}|-|The version is an expression the reader does "
@@ -144,59 +173,84 @@ val chained by extra("4.2.2")
         const FileContext& context;
     };
     const Row rows[] = {
-        {{"gradle.properties beside the script", Gradle, api + "$spineVersion\" }",
+        {{"gradle.properties beside the script",
+          Gradle,
+          api + "$spineVersion\" }",
           {kLibgdx + "|$spineVersion|4.1|The version 4.1.0 gives the runtime 4.1."}},
          core},
-        {{"gradle.properties above it", Gradle, api + "${spineVersion}\" }",
+        {{"gradle.properties above it",
+          Gradle,
+          api + "${spineVersion}\" }",
           {kLibgdx + "|${spineVersion}|4.0|The version 4.0.18 gives the runtime 4.0."}},
          desktop},
-        {{"a continued line", Gradle, api + "$longVersion\" }",
+        {{"a continued line",
+          Gradle,
+          api + "$longVersion\" }",
           {kLibgdx + "|$longVersion|4.2|The version 4.2.5 gives the runtime 4.2."}},
          desktop},
-        {{"the same file first", Gradle, "def spineVersion = '4.2.+'\n" + api + "$spineVersion\" }",
+        {{"the same file first",
+          Gradle,
+          "def spineVersion = '4.2.+'\n" + api + "$spineVersion\" }",
           {kLibgdx + "|$spineVersion|4.2|The version 4.2.+ gives the runtime 4.2."}},
          core},
-        {{"a root project's ext", Gradle, api + "$rootSpine\" }",
+        {{"a root project's ext",
+          Gradle,
+          api + "$rootSpine\" }",
           {kLibgdx + "|$rootSpine|4.2|The version 4.2.1 gives the runtime 4.2."}},
          core},
-        {{"a root project's ext, by its path", Gradle, api + "${rootProject.ext.otherSpine}\" }",
-          {kLibgdx + "|${rootProject.ext.otherSpine}|4.1|The version 4.1.1 gives the runtime 4.1."}},
+        {{"a root project's ext, by its path",
+          Gradle,
+          api + "${rootProject.ext.otherSpine}\" }",
+          {kLibgdx +
+           "|${rootProject.ext.otherSpine}|4.1|The version 4.1.1 gives the runtime 4.1."}},
          core},
-        {{"not a root project's local variable", Gradle, api + "$localOnly\" }",
+        {{"not a root project's local variable",
+          Gradle,
+          api + "$localOnly\" }",
           {kLibgdx + "|$localOnly|-|The property localOnly" + kNotSet}},
          core},
-        {{"a property set nowhere", Gradle, api + "$spineRuntime\" }",
+        {{"a property set nowhere",
+          Gradle,
+          api + "$spineRuntime\" }",
           {kLibgdx + "|$spineRuntime|-|The property spineRuntime" + kNotSet}},
          core},
-        {{"concatenation", Gradle,
+        {{"concatenation",
+          Gradle,
           "dependencies { api 'com.esotericsoftware.spine:spine-libgdx:' + project.spineVersion }",
           {kLibgdx + "|project.spineVersion|4.1|The version 4.1.0 gives the runtime 4.1."}},
          core},
-        {{"map notation with a property", Gradle,
+        {{"map notation with a property",
+          Gradle,
           "ext { mine = '4.0.5' }\ndependencies { implementation group: "
           "'com.esotericsoftware.spine', name: 'spine-libgdx', version: mine }",
           {kLibgdx + "|mine|4.0|The version 4.0.5 gives the runtime 4.0."}},
          core},
-        {{"Kotlin, a typed val", GradleKotlin,
+        {{"Kotlin, a typed val",
+          GradleKotlin,
           "val spineVersion: String = \"4.2.3\"\ndependencies { implementation("
           "\"com.esotericsoftware.spine:spine-android:$spineVersion\") }",
           {kAndroid + "|$spineVersion|4.2|The version 4.2.3 gives the runtime 4.2."}},
          core},
-        {{"Kotlin, by project", GradleKotlin,
+        {{"Kotlin, by project",
+          GradleKotlin,
           "val spineVersion: String by project\ndependencies { implementation("
           "\"com.esotericsoftware.spine:spine-android:$spineVersion\") }",
           {kAndroid + "|$spineVersion|4.1|The version 4.1.0 gives the runtime 4.1."}},
          core},
-        {{"a root project's ext, through another", Gradle, api + "$chained\" }",
+        {{"a root project's ext, through another",
+          Gradle,
+          api + "$chained\" }",
           {kLibgdx + "|$chained|4.2|The version 4.2.1 gives the runtime 4.2."}},
          core},
-        {{"Kotlin, a root project's extra", GradleKotlin,
+        {{"Kotlin, a root project's extra",
+          GradleKotlin,
           "dependencies { implementation(\"com.esotericsoftware.spine:spine-android:"
           "${rootProject.extra[\"chained\"]}\") }",
           {kAndroid + "|${rootProject.extra[\"chained\"]}|4.2|The version 4.2.2 gives the runtime "
                       "4.2."}},
          kotlin},
-        {{"Kotlin, property()", GradleKotlin,
+        {{"Kotlin, property()",
+          GradleKotlin,
           "dependencies { implementation(\"com.esotericsoftware.spine:spine-android:"
           "${property(\"hidden\")}\") }",
           {kAndroid + "|${property(\"hidden\")}|-|The property hidden" + kNotSet}},
@@ -210,8 +264,8 @@ val chained by extra("4.2.2")
 TEST(GradleTest, AScriptWithoutASpineDependencyOpensNothing) {
     test::FakeProjectFiles files;
     const FileContext context{"app", {"."}, &files};
-    EXPECT_TRUE(test::readBytes(Gradle, "dependencies { api \"a:b:$c\" }", context)
-                    .declarations.empty());
+    EXPECT_TRUE(
+        test::readBytes(Gradle, "dependencies { api \"a:b:$c\" }", context).declarations.empty());
     EXPECT_TRUE(files.asked.empty());
 }
 
@@ -231,7 +285,9 @@ TEST(GradleTest, NoInputMakesItFailOrHang) {
 
 TEST(VersionCatalogTest, ReadsTheLibrariesOfTheCatalog) {
     const ReadingCase cases[] = {
-        {"each form", VersionCatalog, R"([versions]
+        {"each form",
+         VersionCatalog,
+         R"([versions]
 gdx = "1.12.1"
 spine = "4.2.5"
 spineRich = { strictly = "4.1.0", prefer = "4.1.2" }
@@ -256,10 +312,14 @@ android = { id = "com.android.application", version = "8.2.0" }
           kLibgdx + "||-|The dependency names no version.",
           kLibgdx + "|3.8.99|3.8|The version 3.8.99 gives the runtime 3.8.",
           kLibgdx + "|4.1.0|4.1|The version 4.1.0 gives the runtime 4.1."}},
-        {"no Spine library", VersionCatalog, "[libraries]\ngdx = \"com.badlogicgames.gdx:gdx:1.12.1\"\n",
+        {"no Spine library",
+         VersionCatalog,
+         "[libraries]\ngdx = \"com.badlogicgames.gdx:gdx:1.12.1\"\n",
          {}},
-        {"malformed, naming Spine", VersionCatalog,
-         "[libraries]\nspine = { module = \"com.esotericsoftware.spine:spine-android\", version = }\n",
+        {"malformed, naming Spine",
+         VersionCatalog,
+         "[libraries]\nspine = { module = \"com.esotericsoftware.spine:spine-android\", version = "
+         "}\n",
          {kAndroid + "||-|The file could not be read: it is not valid TOML."}},
         {"malformed, unrelated", VersionCatalog, "[versions\n", {}},
     };
@@ -284,7 +344,9 @@ std::string dependency(const std::string& artifact, const std::string& version) 
 
 TEST(MavenPomTest, ReadsTheDependenciesAndWhatTheirVersionsName) {
     const ReadingCase cases[] = {
-        {"properties and dependencyManagement", MavenPom, pom(R"(
+        {"properties and dependencyManagement",
+         MavenPom,
+         pom(R"(
   <!-- <dependency><groupId>com.esotericsoftware.spine</groupId>
        <artifactId>spine-libgdx</artifactId><version>3.8.99</version></dependency> -->
   <groupId>com.example</groupId>
@@ -313,11 +375,12 @@ TEST(MavenPomTest, ReadsTheDependenciesAndWhatTheirVersionsName) {
       <artifactId>spine-android</artifactId>
     </dependency>
   </dependencies>
-  <build><plugins><plugin><dependencies>)" + dependency("spine-libgdx", "3.8.99") +
-                                                          "</dependencies></plugin></plugins></build>"),
+  <build><plugins><plugin><dependencies>)" +
+             dependency("spine-libgdx", "3.8.99") + "</dependencies></plugin></plugins></build>"),
          {kAndroid + "|4.1.0|4.1|The version 4.1.0 gives the runtime 4.1.",
           kLibgdx + "|${spine.version}|4.2|The version 4.2.5 gives the runtime 4.2."}},
-        {"the project's version, CDATA and entities", MavenPom,
+        {"the project's version, CDATA and entities",
+         MavenPom,
          pom("<version>4.2.9</version><profiles><profile><dependencies>" +
              dependency("spine-libgdx", "${project.version}") +
              dependency("spine-android", "<![CDATA[4.1.3]]>") +
@@ -327,27 +390,34 @@ TEST(MavenPomTest, ReadsTheDependenciesAndWhatTheirVersionsName) {
          {kLibgdx + "|${project.version}|4.2|The version 4.2.9 gives the runtime 4.2.",
           kAndroid + "|4.1.3|4.1|The version 4.1.3 gives the runtime 4.1.",
           kAndroid + "|&#x34;.0|-|The version is not a version number."}},
-        {"blanks and line ends around a version", MavenPom,
+        {"blanks and line ends around a version",
+         MavenPom,
          pom("<dependencies>" + dependency("spine-libgdx", "\n\t  4.2.5\n  ") + "</dependencies>"),
          {kLibgdx + "|4.2.5|4.2|The version 4.2.5 gives the runtime 4.2."}},
-        {"a range", MavenPom, pom("<dependencies>" + dependency("spine-libgdx", "[4.2.0,4.2.99]") +
-                                  "</dependencies>"),
+        {"a range",
+         MavenPom,
+         pom("<dependencies>" + dependency("spine-libgdx", "[4.2.0,4.2.99]") + "</dependencies>"),
          {kLibgdx + "|[4.2.0,4.2.99]|4.2|The version range allows only the runtime 4.2."}},
-        {"a property set nowhere", MavenPom,
+        {"a property set nowhere",
+         MavenPom,
          pom("<dependencies>" + dependency("spine-libgdx", "${spine}") + "</dependencies>"),
          {kLibgdx + "|${spine}|-|The property spine is not set in this pom's properties; a parent "
                     "pom is not read."}},
-        {"no version anywhere", MavenPom,
+        {"no version anywhere",
+         MavenPom,
          pom("<dependencies>" + dependency("spine-libgdx", "") + "</dependencies>"),
-         {kLibgdx + "||-|The dependency names no version, and this pom's dependencyManagement gives "
-                    "none; a parent pom is not read."}},
-        {"a library's own coordinates", MavenPom,
+         {kLibgdx +
+          "||-|The dependency names no version, and this pom's dependencyManagement gives "
+          "none; a parent pom is not read."}},
+        {"a library's own coordinates",
+         MavenPom,
          pom("<groupId>com.esotericsoftware.spine</groupId><artifactId>spine-libgdx</artifactId>"
              "<version>4.2.5</version><dependencies><dependency><groupId>com.badlogicgames.gdx"
              "</groupId><artifactId>gdx</artifactId><version>1.12.1</version></dependency>"
              "</dependencies>"),
          {}},
-        {"malformed, naming Spine", MavenPom,
+        {"malformed, naming Spine",
+         MavenPom,
          pom("<dependencies>" + dependency("spine-android", "4.2.1") + "</dependency>"),
          {kAndroid + "||-|The file could not be read: it is not well-formed XML."}},
         {"an unclosed tag", MavenPom, "<project><dependencies><dependency", {}},

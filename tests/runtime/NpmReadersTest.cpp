@@ -1,5 +1,4 @@
 #include "ReadingSupport.h"
-
 #include "testsupport/MemorySource.h"
 
 #include <gtest/gtest.h>
@@ -69,32 +68,45 @@ TEST(NpmManifestTest, ARangeThatFixesOneMajorMinorGivesTheRuntime) {
         {"99999999999.1.0", "-", "The range could not be read."},
     };
     for (const Range& row : ranges) {
-        test::expectReadings({row.range, NpmManifest, packageJson(row.range),
+        test::expectReadings({row.range,
+                              NpmManifest,
+                              packageJson(row.range),
                               {kPixi + "|" + row.range + "|" + row.runtime + "|" + row.message}});
     }
 }
 
 TEST(NpmManifestTest, ReadsOnlyDirectDependenciesOnSpinePackages) {
     const ReadingCase cases[] = {
-        {"the name carries the runtime", NpmManifest,
+        {"the name carries the runtime",
+         NpmManifest,
          packageJson("^4.0.0", "@pixi-spine/all-4.1"),
          {"@pixi-spine/all-4.1|^4.0.0|4.1|The package name gives the runtime 4.1."}},
         {"pixi-spine declares none", NpmManifest, packageJson("^4.0.4", "pixi-spine"), {}},
-        {"nor do pixi-spine's other packages", NpmManifest, packageJson("^4.0.4", "@pixi-spine/base"),
+        {"nor do pixi-spine's other packages",
+         NpmManifest,
+         packageJson("^4.0.4", "@pixi-spine/base"),
          {}},
-        {"development and optional dependencies count, peers do not", NpmManifest,
+        {"development and optional dependencies count, peers do not",
+         NpmManifest,
          R"({"devDependencies": {"@esotericsoftware/spine-core": "~4.1.0"},
              "optionalDependencies": {"@esotericsoftware/spine-webgl": "4.1.20"},
              "peerDependencies": {"@esotericsoftware/spine-player": "4.2.0"}})",
          {"@esotericsoftware/spine-core|~4.1.0|4.1|The range allows only the runtime 4.1.",
           "@esotericsoftware/spine-webgl|4.1.20|4.1|The version 4.1.20 gives the runtime 4.1."}},
-        {"an alias", NpmManifest, packageJson("npm:@esotericsoftware/spine-phaser@4.2.10", "spine"),
-         {"@esotericsoftware/spine-phaser|npm:@esotericsoftware/spine-phaser@4.2.10|4.2|The version "
+        {"an alias",
+         NpmManifest,
+         packageJson("npm:@esotericsoftware/spine-phaser@4.2.10", "spine"),
+         {"@esotericsoftware/spine-phaser|npm:@esotericsoftware/spine-phaser@4.2.10|4.2|The "
+          "version "
           "4.2.10 gives the runtime 4.2."}},
-        {"not a string", NpmManifest, R"({"dependencies": {"@esotericsoftware/spine-core": 4.2}})",
+        {"not a string",
+         NpmManifest,
+         R"({"dependencies": {"@esotericsoftware/spine-core": 4.2}})",
          {"@esotericsoftware/spine-core||-|The dependency's value is not a string."}},
         {"no Spine package", NpmManifest, packageJson("^4.2.0", "@esotericsoftware/other"), {}},
-        {"malformed, naming a Spine package", NpmManifest, "{\"dependencies\": {\"" + kPixi + "\": }",
+        {"malformed, naming a Spine package",
+         NpmManifest,
+         "{\"dependencies\": {\"" + kPixi + "\": }",
          {"package.json||-|The file could not be read: it is not valid JSON."}},
         {"malformed, unrelated", NpmManifest, "{\"name\": ", {}},
     };
@@ -111,9 +123,9 @@ TEST(NpmManifestTest, AFileOverTheCapIsUnknown) {
     // Exactly at the cap is read.
     std::string atCap = packageJson("4.2.43");
     atCap.insert(1, std::string((std::size_t{1} << 20) - atCap.size(), ' '));
-    EXPECT_EQ(test::describe(test::readBytes(NpmManifest, atCap)),
-              std::vector<std::string>{kPixi +
-                                       "|4.2.43|4.2|The version 4.2.43 gives the runtime 4.2."});
+    EXPECT_EQ(
+        test::describe(test::readBytes(NpmManifest, atCap)),
+        std::vector<std::string>{kPixi + "|4.2.43|4.2|The version 4.2.43 gives the runtime 4.2."});
 }
 
 // The packages of a lockfile of version 2 or 3: the root, pixi-spine with
@@ -152,17 +164,21 @@ const std::string kPixiLocked = kPixi + "|4.2.43|4.2|The version 4.2.43 gives th
 
 TEST(NpmLockTest, ReadsEachLockfileVersion) {
     const ReadingCase cases[] = {
-        {"version 3", NpmLock,
+        {"version 3",
+         NpmLock,
          "{\n  \"name\": \"game\",\n  \"lockfileVersion\": 3,\n  \"requires\": true,\n"
-         "  \"packages\": {" + kPackages + "  }\n}\n",
+         "  \"packages\": {" +
+             kPackages + "  }\n}\n",
          {kPixiLocked},
          {""}},
-        {"version 2, with the dependencies of version 1 after the packages", NpmLock,
+        {"version 2, with the dependencies of version 1 after the packages",
+         NpmLock,
          "{\"name\": \"game\", \"lockfileVersion\": 2, \"packages\": {" + kPackages +
              R"(}, "dependencies": {"@esotericsoftware/spine-core": {"version": "4.1.0"}}})",
          {kPixiLocked},
          {""}},
-        {"version 1: the packages no other package requires", NpmLock,
+        {"version 1: the packages no other package requires",
+         NpmLock,
          R"({
   "name": "game",
   "lockfileVersion": 1,
@@ -185,7 +201,8 @@ TEST(NpmLockTest, ReadsEachLockfileVersion) {
 })",
          {"@esotericsoftware/spine-webgl|4.1.23|4.1|The version 4.1.23 gives the runtime 4.1."},
          {""}},
-        {"no Spine package", NpmLock,
+        {"no Spine package",
+         NpmLock,
          R"({"lockfileVersion": 3, "packages": {"": {"dependencies": {"pixi.js": "^8.1.0"}},
              "node_modules/pixi.js": {"version": "8.1.0"}}})",
          {},
@@ -198,7 +215,8 @@ TEST(NpmLockTest, ReadsEachLockfileVersion) {
 
 TEST(NpmLockTest, AWorkspaceLocksItsMembersAndTheirOwnInstalls) {
     const ReadingCase workspace{
-        "workspace", NpmLock,
+        "workspace",
+        NpmLock,
         R"({
   "name": "mono",
   "lockfileVersion": 3,
@@ -240,16 +258,24 @@ TEST(NpmLockTest, AWorkspaceLocksItsMembersAndTheirOwnInstalls) {
 TEST(NpmLockTest, AFileThatCannotBeReadIsUnknownAndStillLocksItsFolder) {
     const std::string unknown = "package-lock.json||-|The lockfile could not be read: ";
     const ReadingCase cases[] = {
-        {"truncated", NpmLock, "{\"lockfileVersion\": 3, \"packages\": {\"\": {",
+        {"truncated",
+         NpmLock,
+         "{\"lockfileVersion\": 3, \"packages\": {\"\": {",
          {unknown + "it is not valid JSON."},
          {""}},
         {"empty", NpmLock, "", {unknown + "it is not valid JSON."}, {""}},
-        {"trailing garbage", NpmLock, "{\"lockfileVersion\": 3} x", {unknown + "it is not valid JSON."},
+        {"trailing garbage",
+         NpmLock,
+         "{\"lockfileVersion\": 3} x",
+         {unknown + "it is not valid JSON."},
          {""}},
-        {"no lockfileVersion", NpmLock, "{\"packages\": {}}",
+        {"no lockfileVersion",
+         NpmLock,
+         "{\"packages\": {}}",
          {unknown + "it names no lockfileVersion."},
          {""}},
-        {"nested too deep", NpmLock,
+        {"nested too deep",
+         NpmLock,
          "{\"lockfileVersion\": 3, \"x\": " + std::string(300, '[') + std::string(300, ']') + "}",
          {unknown + "it is nested deeper than 256 levels."},
          {""}},
@@ -272,7 +298,8 @@ TEST(NpmLockTest, AValueLongerThanTheCapIsNotKept) {
     const std::string text = "{\"lockfileVersion\": 3, \"x\": \"" +
                              std::string((std::size_t{1} << 20) - 1, 'a') + "\", \"packages\": {" +
                              kPackages + "}}";
-    EXPECT_EQ(test::describe(test::readBytes(NpmLock, text)), std::vector<std::string>{kPixiLocked});
+    EXPECT_EQ(test::describe(test::readBytes(NpmLock, text)),
+              std::vector<std::string>{kPixiLocked});
 }
 
 TEST(NpmLockTest, TooManySpinePackagesOrFoldersAreNotKept) {
@@ -281,9 +308,10 @@ TEST(NpmLockTest, TooManySpinePackagesOrFoldersAreNotKept) {
         text += ",\"p/" + std::to_string(i) + "\": {}";
     }
     EXPECT_EQ(test::readBytes(NpmLock, text + "}}").locks.size(), 10000u);
-    EXPECT_EQ(test::describe(test::readBytes(NpmLock, text + ",\"q\": {}}}")),
-              std::vector<std::string>{"package-lock.json||-|The lockfile could not be read: it "
-                                       "names more than 10000 Spine packages or workspace folders."});
+    EXPECT_EQ(
+        test::describe(test::readBytes(NpmLock, text + ",\"q\": {}}}")),
+        std::vector<std::string>{"package-lock.json||-|The lockfile could not be read: it "
+                                 "names more than 10000 Spine packages or workspace folders."});
 }
 
 // A package-lock.json of many megabytes made as it is read, a piece at a
@@ -308,7 +336,8 @@ public:
                             std::to_string(made_) + ".tgz\", \"integrity\": \"sha512-" +
                             std::string(88, 'Q') + "\"}";
             } else {
-                pending_ += R"(, "node_modules/@esotericsoftware/spine-player": {"version": "4.2.9"}}})";
+                pending_ +=
+                    R"(, "node_modules/@esotericsoftware/spine-player": {"version": "4.2.9"}}})";
             }
             ++made_;
         }

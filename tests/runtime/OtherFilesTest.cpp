@@ -25,13 +25,15 @@ packages:
     source: hosted
     version: "1.18.0"
   spine_flutter:
-    dependency: )" + dependency + R"(
+    dependency: )" +
+           dependency + R"(
     description:
       name: spine_flutter
       sha256: "bbbb"
       url: "https://pub.dev"
     source: hosted
-    version: )" + version + R"(
+    version: )" +
+           version + R"(
 sdks:
   dart: ">=3.0.0 <4.0.0"
   flutter: ">=3.10.0"
@@ -40,12 +42,18 @@ sdks:
 
 TEST(PubspecLockTest, ReadsTheLockedVersionOfADirectDependency) {
     const ReadingCase cases[] = {
-        {"direct main", PubspecLock, pubspecLock("\"direct main\"", "\"4.2.11\""),
+        {"direct main",
+         PubspecLock,
+         pubspecLock("\"direct main\"", "\"4.2.11\""),
          {"spine_flutter|4.2.11|4.2|The version 4.2.11 gives the runtime 4.2."}},
-        {"direct overridden", PubspecLock, pubspecLock("\"direct overridden\"", "4.1.3"),
+        {"direct overridden",
+         PubspecLock,
+         pubspecLock("\"direct overridden\"", "4.1.3"),
          {"spine_flutter|4.1.3|4.1|The version 4.1.3 gives the runtime 4.1."}},
         {"transitive", PubspecLock, pubspecLock("transitive", "\"4.2.11\""), {}},
-        {"not a version", PubspecLock, pubspecLock("\"direct dev\"", "\"4.2\""),
+        {"not a version",
+         PubspecLock,
+         pubspecLock("\"direct dev\"", "\"4.2\""),
          {"spine_flutter|4.2|-|The locked version is not a version number."}},
         {"not locked", PubspecLock, "packages:\n  collection:\n    version: \"1.18.0\"\n", {}},
     };
@@ -62,40 +70,58 @@ std::string pubspec(const std::string& sections) {
 
 TEST(PubspecTest, ReadsTheConstraintAndWhatOverridesIt) {
     const ReadingCase cases[] = {
-        {"exact", Pubspec, pubspec("dependencies:\n  flutter:\n    sdk: flutter\n  spine_flutter: 4.2.11\n"),
+        {"exact",
+         Pubspec,
+         pubspec("dependencies:\n  flutter:\n    sdk: flutter\n  spine_flutter: 4.2.11\n"),
          {"spine_flutter|4.2.11|4.2|The version 4.2.11 gives the runtime 4.2."}},
-        {"a range of one minor", Pubspec,
+        {"a range of one minor",
+         Pubspec,
          pubspec("dependencies:\n  spine_flutter: \">=4.2.11 <4.3.0\"\n"),
          {"spine_flutter|>=4.2.11 <4.3.0|4.2|The range allows only the runtime 4.2."}},
-        {"a caret", Pubspec, pubspec("dependencies:\n  spine_flutter: ^4.2.11 # the latest\n"),
+        {"a caret",
+         Pubspec,
+         pubspec("dependencies:\n  spine_flutter: ^4.2.11 # the latest\n"),
          {"spine_flutter|^4.2.11|-|A caret range allows more than one runtime; commit the "
           "lockfile."}},
-        {"any, or nothing", Pubspec, pubspec("dev_dependencies:\n  spine_flutter:\n"),
+        {"any, or nothing",
+         Pubspec,
+         pubspec("dev_dependencies:\n  spine_flutter:\n"),
          {"spine_flutter||-|The range allows more than one runtime; commit the lockfile."}},
-        {"hosted, with a version", Pubspec,
-         pubspec("dependencies:\n  spine_flutter:\n    hosted: https://pub.example.com\n    version: "
-                 "4.1.3\n"),
+        {"hosted, with a version",
+         Pubspec,
+         pubspec(
+             "dependencies:\n  spine_flutter:\n    hosted: https://pub.example.com\n    version: "
+             "4.1.3\n"),
          {"spine_flutter|4.1.3|4.1|The version 4.1.3 gives the runtime 4.1."}},
-        {"a path", Pubspec, pubspec("dependencies:\n  spine_flutter:\n    path: ../spine-flutter\n"),
-         {"spine_flutter|path: ../spine-flutter|-|A path dependency names a folder, not a version."}},
-        {"a path, in flow style", Pubspec,
+        {"a path",
+         Pubspec,
+         pubspec("dependencies:\n  spine_flutter:\n    path: ../spine-flutter\n"),
+         {"spine_flutter|path: ../spine-flutter|-|A path dependency names a folder, not a "
+          "version."}},
+        {"a path, in flow style",
+         Pubspec,
          pubspec("dependencies:\n  spine_flutter: {path: ../spine-flutter}\n"),
-         {"spine_flutter|path: ../spine-flutter|-|A path dependency names a folder, not a version."}},
-        {"git, a branch", Pubspec,
+         {"spine_flutter|path: ../spine-flutter|-|A path dependency names a folder, not a "
+          "version."}},
+        {"git, a branch",
+         Pubspec,
          pubspec("dependencies:\n  spine_flutter:\n    git:\n      url: "
                  "https://github.com/EsotericSoftware/spine-runtimes.git\n      ref: 4.2\n      "
                  "path: spine-flutter\n"),
          {"spine_flutter|https://github.com/EsotericSoftware/spine-runtimes.git#4.2|4.2|The git "
           "branch or tag 4.2 gives the runtime 4.2."}},
-        {"git, no branch", Pubspec,
+        {"git, no branch",
+         Pubspec,
          pubspec("dependencies:\n  spine_flutter:\n    git: https://example.com/spine.git\n"),
          {"spine_flutter|https://example.com/spine.git|-|The git URL names no branch or tag, so "
           "the default branch decides the runtime."}},
-        {"the override wins", Pubspec,
+        {"the override wins",
+         Pubspec,
          pubspec("dependencies:\n  spine_flutter: ^4.2.11\n\ndependency_overrides:\n  "
                  "spine_flutter: 4.1.3\n"),
          {"spine_flutter|4.1.3|4.1|The version 4.1.3 gives the runtime 4.1."}},
-        {"both sections", Pubspec,
+        {"both sections",
+         Pubspec,
          pubspec("dependencies:\n  spine_flutter: 4.2.11\ndev_dependencies:\n  spine_flutter: "
                  "4.2.10\n"),
          {"spine_flutter|4.2.11|4.2|The version 4.2.11 gives the runtime 4.2.",
@@ -109,7 +135,9 @@ TEST(PubspecTest, ReadsTheConstraintAndWhatOverridesIt) {
 
 TEST(SpineVersionHeaderTest, ReadsTheMacrosNotTheGuard) {
     const ReadingCase cases[] = {
-        {"the header", SpineVersionHeader, R"(/* The version of the runtime. */
+        {"the header",
+         SpineVersionHeader,
+         R"(/* The version of the runtime. */
 #ifndef SPINE_VERSION_H_
 #define SPINE_VERSION_H_
 
@@ -119,15 +147,21 @@ TEST(SpineVersionHeaderTest, ReadsTheMacrosNotTheGuard) {
 
 #endif
 )",
-         {"spine/Version.h|4.2|4.2|SPINE_MAJOR_VERSION and SPINE_MINOR_VERSION give the runtime 4.2."}},
-        {"blanks and comments", SpineVersionHeader,
-         "#  define\tSPINE_MAJOR_VERSION   4 // major\n  #define SPINE_MINOR_VERSION 1/* minor */\n",
-         {"spine/Version.h|4.1|4.1|SPINE_MAJOR_VERSION and SPINE_MINOR_VERSION give the runtime 4.1."}},
-        {"only the guard", SpineVersionHeader,
+         {"spine/Version.h|4.2|4.2|SPINE_MAJOR_VERSION and SPINE_MINOR_VERSION give the runtime "
+          "4.2."}},
+        {"blanks and comments",
+         SpineVersionHeader,
+         "#  define\tSPINE_MAJOR_VERSION   4 // major\n  #define SPINE_MINOR_VERSION 1/* minor "
+         "*/\n",
+         {"spine/Version.h|4.1|4.1|SPINE_MAJOR_VERSION and SPINE_MINOR_VERSION give the runtime "
+          "4.1."}},
+        {"only the guard",
+         SpineVersionHeader,
          "#ifndef SPINE_MAJOR_VERSION_H\n#define SPINE_MAJOR_VERSION_H 4\n#endif\n",
          {"spine/Version.h||-|The header does not define SPINE_MAJOR_VERSION and "
           "SPINE_MINOR_VERSION."}},
-        {"not numbers", SpineVersionHeader,
+        {"not numbers",
+         SpineVersionHeader,
          "#define SPINE_MAJOR_VERSION FOUR\n#define SPINE_MINOR_VERSION 2\n",
          {"spine/Version.h|FOUR.2|-|SPINE_MAJOR_VERSION and SPINE_MINOR_VERSION are not numbers."}},
     };
@@ -138,14 +172,19 @@ TEST(SpineVersionHeaderTest, ReadsTheMacrosNotTheGuard) {
 
 TEST(HaxelibTest, ReadsSpineHaxesVersion) {
     const ReadingCase cases[] = {
-        {"spine-haxe", Haxelib,
+        {"spine-haxe",
+         Haxelib,
          R"({"name": "spine-haxe", "url": "https://example.com", "license": "Other",
              "version": "4.2.5", "dependencies": {"openfl": ""}})",
          {"spine-haxe|4.2.5|4.2|The version 4.2.5 gives the runtime 4.2."}},
         {"another library", Haxelib, R"({"name": "openfl", "version": "9.3.3"})", {}},
-        {"no version", Haxelib, R"({"name": "spine-haxe"})",
+        {"no version",
+         Haxelib,
+         R"({"name": "spine-haxe"})",
          {"spine-haxe||-|The package names no version."}},
-        {"malformed", Haxelib, R"({"name": "spine-haxe", "version": 4.2.5})",
+        {"malformed",
+         Haxelib,
+         R"({"name": "spine-haxe", "version": 4.2.5})",
          {"spine-haxe||-|The file could not be read: it is not valid JSON."}},
     };
     for (const ReadingCase& row : cases) {
@@ -194,7 +233,8 @@ TEST(DeclarationFilesTest, NamesAreComparedExactlyAndSomeOnlyInTheirFolder) {
 TEST(DeclaredValueTest, StaysOnOneLineAndWithinItsLength) {
     const auto declared = [](const std::string& range) {
         const FileReading reading = test::readBytes(
-            NpmManifest, "{\"dependencies\": {\"@esotericsoftware/spine-core\": \"" + range + "\"}}");
+            NpmManifest,
+            "{\"dependencies\": {\"@esotericsoftware/spine-core\": \"" + range + "\"}}");
         return reading.declarations.at(0).declared;
     };
     // Escapes that JSON turns into characters that would break a line.

@@ -1,5 +1,6 @@
 #include "ReadingSupport.h"
 
+#include "VaryingPieces.h"
 #include "testsupport/MemorySource.h"
 
 #include <algorithm>
@@ -7,24 +8,6 @@
 namespace hbk::test {
 
 namespace {
-
-// Hands out pieces of 1 to 7 bytes in turn, as a slow pipe would.
-class VaryingPieces final : public ByteSource {
-public:
-    explicit VaryingPieces(std::string bytes)
-        : bytes_(std::move(bytes)) {}
-    std::size_t read(char* buffer, std::size_t size) override {
-        const std::size_t n = std::min({size, std::size_t{1} + turn_++ % 7, bytes_.size() - next_});
-        std::copy_n(bytes_.data() + next_, n, buffer);
-        next_ += n;
-        return n;
-    }
-
-private:
-    std::string bytes_;
-    std::size_t next_ = 0;
-    std::size_t turn_ = 0;
-};
 
 std::string withCrLf(const std::string& text) {
     std::string crlf;
@@ -39,13 +22,23 @@ std::string withCrLf(const std::string& text) {
 
 } // namespace
 
+namespace {
+
+// A path as UTF-8 with "/", the same on every platform.
+std::string utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.generic_u8string();
+    return {text.begin(), text.end()};
+}
+
+} // namespace
+
 void FakeProjectFiles::add(const std::filesystem::path& path, std::string bytes) {
-    files_[path.lexically_normal().generic_string()] = std::move(bytes);
+    files_[utf8(path.lexically_normal())] = std::move(bytes);
 }
 
 std::unique_ptr<ByteSource> FakeProjectFiles::open(const std::filesystem::path& path) {
-    asked.push_back(path.generic_string());
-    const auto found = files_.find(path.lexically_normal().generic_string());
+    asked.push_back(utf8(path));
+    const auto found = files_.find(utf8(path.lexically_normal()));
     if (found == files_.end()) {
         return nullptr;
     }

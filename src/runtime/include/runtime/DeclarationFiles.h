@@ -60,8 +60,7 @@ struct FileReading {
 // relevant gives none; one that is relevant but cannot be read (malformed,
 // over its cap) gives one whose runtime is empty and whose message says why.
 // Never throws for any content.
-FileReading readDeclarations(DeclarationFile kind, ByteSource& content,
-                             const FileContext& context);
+FileReading readDeclarations(DeclarationFile kind, ByteSource& content, const FileContext& context);
 
 // The kinds a file is read as, by its name and the name of the folder that
 // holds it, compared exactly, as the tools that write them do: manifest.json
