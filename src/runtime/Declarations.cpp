@@ -16,20 +16,11 @@ constexpr std::string_view kCut = "...";
 // it encodes; a byte that begins none is taken alone, as itself.
 std::pair<std::size_t, char32_t> decodeAt(std::string_view text, std::size_t at) {
     const auto byte = static_cast<unsigned char>(text[at]);
-    std::size_t length = 1;
-    char32_t c = byte;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        length = 2;
-        c = byte & 0x1Fu;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        length = 3;
-        c = byte & 0x0Fu;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        length = 4;
-        c = byte & 0x07u;
-    } else {
+    if (byte < 0xC2 || byte > 0xF4) {
         return {1, byte};
     }
+    const std::size_t length = byte <= 0xDF ? 2 : byte <= 0xEF ? 3 : 4;
+    char32_t c = byte & (0x7Fu >> length);
     if (at + length > text.size()) {
         return {1, byte};
     }

@@ -59,11 +59,9 @@ void collectDefinitions(const std::vector<Token>& all, bool extOnly, Definitions
     for (const Statement& statement : statementsOf(all)) {
         const std::vector<const Token*> t = tokensOf(all, statement);
         const std::size_t n = t.size();
-        const bool inExt = std::find(statement.blocks.begin(), statement.blocks.end(), "ext") !=
-                           statement.blocks.end();
-        const auto define = [&](const std::string& name, const Token& value, bool extra) {
-            if (!extOnly || extra || inExt) {
-                definitions[name] = {value.text, value.quote};
+        const auto define = [&](std::string_view name, const Token& value, bool extra) {
+            if (!extOnly || extra || statement.inExt) {
+                definitions[std::string(name)] = {std::string(value.text), value.quote};
             }
         };
         // name = "value", the name plain, typed or indexed.
@@ -184,7 +182,7 @@ public:
     const Definition* find(const std::string& name);
 
 private:
-    std::optional<std::string> readFile(const std::filesystem::path& path);
+    std::optional<std::string> readFile(const std::filesystem::path& path) const;
 
     Definitions own_;
     const FileContext& context_;
@@ -193,7 +191,7 @@ private:
     Definitions rootExtras_;
 };
 
-std::optional<std::string> PropertyScope::readFile(const std::filesystem::path& path) {
+std::optional<std::string> PropertyScope::readFile(const std::filesystem::path& path) const {
     if (context_.files == nullptr) {
         return std::nullopt;
     }
@@ -222,10 +220,11 @@ const Definition* PropertyScope::find(const std::string& name) {
             }
         }
         for (const std::filesystem::path& folder : context_.above) {
-            for (const char* script : {"build.gradle", "build.gradle.kts"}) {
-                if (const std::optional<std::string> text = readFile(folder / script)) {
+            for (const char* file : {"build.gradle", "build.gradle.kts"}) {
+                if (const std::optional<std::string> text = readFile(folder / file)) {
                     Definitions extras;
-                    collectDefinitions(tokenizeGradle(withUnixLineEnds(*text)), true, extras);
+                    const std::string script = withUnixLineEnds(*text); // the tokens' text
+                    collectDefinitions(tokenizeGradle(script), true, extras);
                     rootExtras_.merge(extras); // the nearest wins
                 }
             }
@@ -323,7 +322,7 @@ Substituted substitute(const Definition& version, PropertyScope& scope, int indi
         if (indirection >= kMaxIndirection) {
             return {"", "The version goes through more properties than the reader follows."};
         }
-        const Substituted inner = substitute(*value, scope, indirection + 1);
+        Substituted inner = substitute(*value, scope, indirection + 1);
         if (!inner.problem.empty()) {
             return inner;
         }
@@ -378,10 +377,23 @@ std::optional<VersionText> richVersion(const std::vector<Token>& all, std::size_
         }
         if (score > rank && value < all.size() && all[value].kind == TokenKind::String) {
             rank = score;
-            found = VersionText{VersionText::Kind::String, all[value].text, all[value].quote};
+            found = VersionText{VersionText::Kind::String, std::string(all[value].text),
+                                all[value].quote};
         }
     }
     return found;
+}
+
+// The identifiers from `at` on, apart by dots: "rootProject.ext.spineVersion".
+std::string dottedPath(const std::vector<const Token*>& t, std::size_t at) {
+    std::string path(t[at]->text);
+    for (std::size_t next = at + 1;
+         next + 1 < t.size() && t[next]->is('.') && t[next + 1]->kind == TokenKind::Identifier;
+         next += 2) {
+        path += ".";
+        path += t[next + 1]->text;
+    }
+    return path;
 }
 
 // The reference after a string that ends in ':': `'g:a:' + spineVersion`.
@@ -389,13 +401,7 @@ std::optional<VersionText> concatenated(const std::vector<const Token*>& t, std:
     if (at + 2 >= t.size() || !t[at + 1]->is('+') || t[at + 2]->kind != TokenKind::Identifier) {
         return std::nullopt;
     }
-    std::string path = t[at + 2]->text;
-    for (std::size_t next = at + 3;
-         next + 1 < t.size() && t[next]->is('.') && t[next + 1]->kind == TokenKind::Identifier;
-         next += 2) {
-        path += "." + t[next + 1]->text;
-    }
-    return VersionText{VersionText::Kind::Reference, path, '"'};
+    return VersionText{VersionText::Kind::Reference, dottedPath(t, at + 2), '"'};
 }
 
 std::vector<Dependency> findDependencies(const std::vector<Token>& all) {
@@ -449,22 +455,15 @@ std::vector<Dependency> findDependencies(const std::vector<Token>& all) {
             group->text != kGroup || name->kind != TokenKind::String || !isArtifact(name->text)) {
             continue;
         }
-        Dependency dependency{name->text, {}};
+        Dependency dependency{std::string(name->text), {}};
         if (const Token* version = valueOf("version")) {
-            if (version->kind == TokenKind::String) {
-                dependency.version = {VersionText::Kind::String, version->text, version->quote};
-            } else if (version->kind == TokenKind::Identifier) {
+            if (version->kind == TokenKind::Identifier) {
                 const auto at =
                     static_cast<std::size_t>(std::find(t.begin(), t.end(), version) - t.begin());
-                std::string path = version->text;
-                for (std::size_t next = at + 1; next + 1 < t.size() && t[next]->is('.') &&
-                                                t[next + 1]->kind == TokenKind::Identifier;
-                     next += 2) {
-                    path += "." + t[next + 1]->text;
-                }
-                dependency.version = {VersionText::Kind::Reference, path, '"'};
+                dependency.version = {VersionText::Kind::Reference, dottedPath(t, at), '"'};
             } else {
-                dependency.version = {VersionText::Kind::String, version->text, '"'};
+                dependency.version = {VersionText::Kind::String, std::string(version->text),
+                                      version->kind == TokenKind::String ? version->quote : '"'};
             }
         }
         found.push_back(std::move(dependency));
@@ -505,7 +504,8 @@ FileReading readGradle(ByteSource& source, const FileContext& context, bool kotl
                                                   couldNotRead("file", overCapProblem())));
         return reading;
     }
-    const std::vector<Token> tokens = tokenizeGradle(withUnixLineEnds(file.text));
+    const std::string script = withUnixLineEnds(file.text); // the tokens' text
+    const std::vector<Token> tokens = tokenizeGradle(script);
     const std::vector<Dependency> dependencies = findDependencies(tokens);
     if (dependencies.empty()) {
         return reading;

@@ -11,10 +11,11 @@ namespace hbk {
 // language as it takes to find dependencies and the properties they name.
 enum class TokenKind { Identifier, String, Number, Symbol, LineEnd };
 
+// A token's text is a view of the script's, which must outlive it.
 struct Token {
     TokenKind kind = TokenKind::Symbol;
     // A string's content without its quotes, escapes and ${...} as written.
-    std::string text;
+    std::string_view text;
     // A string's quote: ' or ".
     char quote = 0;
 
@@ -36,8 +37,8 @@ std::vector<Token> tokenizeGradle(std::string_view text);
 struct Statement {
     std::size_t begin = 0;
     std::size_t end = 0;
-    // The blocks it is in, from the outermost: the identifier before each '{'.
-    std::vector<std::string> blocks;
+    // Whether it is in an ext { } block, at any depth.
+    bool inExt = false;
 };
 std::vector<Statement> statementsOf(const std::vector<Token>& tokens);
 

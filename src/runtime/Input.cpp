@@ -136,34 +136,33 @@ JsonStreamBuffer::int_type JsonStreamBuffer::underflow() {
 }
 
 bool JsonStreamBuffer::watch(std::string_view bytes) {
+    return std::ranges::all_of(bytes, [this](char c) { return watch(c); });
+}
+
+bool JsonStreamBuffer::watch(char c) {
     // A token is a string, from its quote to its closing one, or a run of
     // bytes that are neither structure nor blanks (a number, a literal, or
     // the garbage of a malformed file).
-    for (const char c : bytes) {
-        if (inString_) {
-            if (escaped_) {
-                escaped_ = false;
-            } else if (c == '\\') {
-                escaped_ = true;
-            } else if (c == '"') {
-                inString_ = false;
-                tokenLength_ = 0;
-                continue;
-            }
+    if (inString_) {
+        if (escaped_) {
+            escaped_ = false;
+        } else if (c == '\\') {
+            escaped_ = true;
         } else if (c == '"') {
-            inString_ = true;
+            inString_ = false;
             tokenLength_ = 0;
-            continue;
-        } else if (std::strchr("{}[],: \t\r\n", c) != nullptr) {
-            tokenLength_ = 0;
-            continue;
+            return true;
         }
-        if (++tokenLength_ > kJsonValueCap) {
-            tokenTooLong_ = true;
-            return false;
-        }
+    } else if (c == '"') {
+        inString_ = true;
+        tokenLength_ = 0;
+        return true;
+    } else if (c == '\0' || std::strchr("{}[],: \t\r\n", c) != nullptr) {
+        tokenLength_ = 0;
+        return true;
     }
-    return true;
+    tokenTooLong_ = ++tokenLength_ > kJsonValueCap;
+    return !tokenTooLong_;
 }
 
 } // namespace hbk

@@ -76,6 +76,7 @@ protected:
 private:
     // Scans the new bytes; false at a token over the cap.
     bool watch(std::string_view bytes);
+    bool watch(char c);
 
     ByteSource& source_;
     std::unique_ptr<char[]> buffer_;

@@ -66,9 +66,10 @@ std::string decodeEntities(std::string_view text) {
         {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}}};
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
-        const auto entity = std::find_if(entities.begin(), entities.end(), [&](const auto& known) {
-            return text.substr(at).starts_with(known.first);
-        });
+        const auto* const entity =
+            std::find_if(entities.begin(), entities.end(), [&](const auto& known) {
+                return text.substr(at).starts_with(known.first);
+            });
         if (entity != entities.end()) {
             out += entity->second;
             at += entity->first.size();
@@ -113,7 +114,7 @@ bool PomScanner::scan(std::string_view text) {
             char quote = 0;
             for (std::size_t i = 1; i < rest.size(); ++i) {
                 if (quote != 0) {
-                    quote = rest[i] == quote ? 0 : quote;
+                    quote = rest[i] == quote ? '\0' : quote;
                 } else if (rest[i] == '"' || rest[i] == '\'') {
                     quote = rest[i];
                 } else if (rest[i] == '>') {
@@ -244,7 +245,7 @@ Resolved resolve(const std::string& version, const PomScanner& pom, int indirect
         if (indirection >= 4) {
             return {"", "The version goes through more properties than the reader follows."};
         }
-        const Resolved inner = resolve(*value, pom, indirection + 1);
+        Resolved inner = resolve(*value, pom, indirection + 1);
         if (!inner.problem.empty()) {
             return inner;
         }

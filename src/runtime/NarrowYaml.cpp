@@ -120,7 +120,7 @@ std::string flowField(std::string_view mapping, std::string_view field) {
     for (std::size_t at = 0; at <= mapping.size(); ++at) {
         const char c = at < mapping.size() ? mapping[at] : ',';
         if (quote != 0) {
-            quote = c == quote ? 0 : quote;
+            quote = c == quote ? '\0' : quote;
             continue;
         }
         if (c == '\'' || c == '"') {

@@ -23,7 +23,8 @@ bool mentionsSpinePackage(std::string_view text) {
 
 FileReading readNpmManifest(ByteSource& source) {
     FileReading reading;
-    const SmallJson json = readSmallJson(source);
+    nlohmann::json document;
+    const SmallJson json = readSmallJson(source, document);
     if (!json.problem.empty()) {
         if (json.overCap || mentionsSpinePackage(json.text)) {
             reading.declarations.push_back(
@@ -31,12 +32,12 @@ FileReading readNpmManifest(ByteSource& source) {
         }
         return reading;
     }
-    if (!json.document.is_object()) {
+    if (!document.is_object()) {
         return reading;
     }
     for (const std::string_view section : kSections) {
-        const auto dependencies = json.document.find(section);
-        if (dependencies == json.document.end() || !dependencies->is_object()) {
+        const auto dependencies = document.find(section);
+        if (dependencies == document.end() || !dependencies->is_object()) {
             continue;
         }
         for (const auto& [key, value] : dependencies->items()) {

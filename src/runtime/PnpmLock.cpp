@@ -80,11 +80,10 @@ void PnpmReader::line(const YamlLine& line) {
     if (path.size() == section + 2 && line.value.starts_with('{')) {
         // pnpm 6.0 and on, on one line: {specifier: ^4.2.0, version: 4.2.43}.
         dependency(*folder, name, flowField(line.value, "version"));
-    } else if (path.size() == section + 2 && !line.value.empty()) {
-        // pnpm 5.x: the version itself.
-        dependency(*folder, name, line.value);
-    } else if (path.size() == section + 3 && path[section + 2] == "version") {
-        // pnpm 6.0 and on: a block with the specifier and the version.
+    } else if ((path.size() == section + 2 && !line.value.empty()) ||
+               (path.size() == section + 3 && path[section + 2] == "version")) {
+        // pnpm 5.x: the version itself; 6.0 and on: a block of the
+        // specifier and the version.
         dependency(*folder, name, line.value);
     }
 }

@@ -4,7 +4,7 @@
 
 namespace hbk {
 
-SmallJson readSmallJson(ByteSource& source) {
+SmallJson readSmallJson(ByteSource& source, nlohmann::json& document) {
     SmallJson json;
     SmallFile file = readSmallFile(source);
     json.text = std::move(file.text);
@@ -13,8 +13,8 @@ SmallJson readSmallJson(ByteSource& source) {
         json.overCap = true;
         return json;
     }
-    json.document = nlohmann::json::parse(json.text, nullptr, false);
-    if (json.document.is_discarded()) {
+    document = nlohmann::json::parse(json.text, nullptr, false);
+    if (document.is_discarded()) {
         json.problem = "it is not valid JSON";
     }
     return json;

@@ -83,18 +83,19 @@ FileReading readSpineVersionHeader(ByteSource& source) {
 
 FileReading readHaxelib(ByteSource& source) {
     FileReading reading;
-    const SmallJson json = readSmallJson(source);
+    nlohmann::json document;
+    const SmallJson json = readSmallJson(source, document);
     if (!json.problem.empty()) {
         if (json.text.find("\"spine-haxe\"") != std::string::npos) {
             reading.declarations.push_back(unreadable(kHaxe, couldNotRead("file", json.problem)));
         }
         return reading;
     }
-    const std::string* name = stringAt(json.document, "name");
+    const std::string* name = stringAt(document, "name");
     if (name == nullptr || *name != kHaxe) {
         return reading;
     }
-    const std::string* version = stringAt(json.document, "version");
+    const std::string* version = stringAt(document, "version");
     if (version == nullptr) {
         reading.declarations.push_back(
             declaration(kHaxe, "", {std::nullopt, "The package names no version."}));

@@ -32,7 +32,8 @@ std::string_view unityPackageNamedIn(std::string_view text) {
 // The package's own package.json: its version, when its name is one of the
 // two; nothing for another package.
 std::optional<RuntimeDeclaration> unityPackageDeclaration(ByteSource& source) {
-    const SmallJson json = readSmallJson(source);
+    nlohmann::json document;
+    const SmallJson json = readSmallJson(source, document);
     if (!json.problem.empty()) {
         const std::string_view named = unityPackageNamedIn(json.text);
         if (named.empty()) {
@@ -40,12 +41,12 @@ std::optional<RuntimeDeclaration> unityPackageDeclaration(ByteSource& source) {
         }
         return unreadable(named, couldNotRead("package.json", json.problem));
     }
-    const std::string* name = stringAt(json.document, "name");
+    const std::string* name = stringAt(document, "name");
     if (name == nullptr ||
         std::find(kUnityPackages.begin(), kUnityPackages.end(), *name) == kUnityPackages.end()) {
         return std::nullopt;
     }
-    const std::string* version = stringAt(json.document, "version");
+    const std::string* version = stringAt(document, "version");
     if (version == nullptr) {
         return declaration(*name, "", {std::nullopt, "The package names no version."});
     }
@@ -93,7 +94,8 @@ RuntimeReading readUnityFolder(std::string_view folder, const FileContext& conte
 
 FileReading readUnityManifest(ByteSource& source, const FileContext& context) {
     FileReading reading;
-    const SmallJson json = readSmallJson(source);
+    nlohmann::json document;
+    const SmallJson json = readSmallJson(source, document);
     if (!json.problem.empty()) {
         const std::string_view named = unityPackageNamedIn(json.text);
         if (!named.empty() || json.overCap) {
@@ -102,9 +104,8 @@ FileReading readUnityManifest(ByteSource& source, const FileContext& context) {
         }
         return reading;
     }
-    const auto dependencies =
-        json.document.is_object() ? json.document.find("dependencies") : json.document.end();
-    if (dependencies == json.document.end() || !dependencies->is_object()) {
+    const auto dependencies = document.is_object() ? document.find("dependencies") : document.end();
+    if (dependencies == document.end() || !dependencies->is_object()) {
         return reading;
     }
     for (const std::string_view name : kUnityPackages) {
@@ -117,7 +118,7 @@ FileReading readUnityManifest(ByteSource& source, const FileContext& context) {
                 declaration(name, "", {std::nullopt, "The dependency's value is not a string."}));
             continue;
         }
-        const std::string& value = found->get_ref<const std::string&>();
+        const auto& value = found->get_ref<const std::string&>();
         constexpr std::string_view file = "file:";
         reading.declarations.push_back(
             declaration(name, value,

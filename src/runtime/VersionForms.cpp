@@ -192,8 +192,7 @@ std::optional<Interval> alternative(std::string_view text, bool& caret, int& com
         const std::size_t end = std::min(text.size(), text.find_first_of(" \t", begin));
         const std::string_view word = text.substr(begin, end - begin);
         // An operator apart from its version (">= 4.2.0") belongs to it.
-        if (!words.empty() && words.back().find_first_not_of("<>=~^") == std::string::npos &&
-            words.back() != "") {
+        if (!words.empty() && words.back().find_first_not_of("<>=~^") == std::string::npos) {
             words.back() += word;
         } else {
             words.emplace_back(word);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace hbk {
@@ -21,7 +22,10 @@ struct Descriptor {
     std::string name;
     std::string range;
 
-    auto operator<=>(const Descriptor&) const = default;
+    bool operator==(const Descriptor&) const = default;
+    bool operator<(const Descriptor& other) const {
+        return std::tie(name, range) < std::tie(other.name, other.range);
+    }
 };
 
 std::optional<Descriptor> descriptorOf(std::string_view text) {
