@@ -105,9 +105,9 @@ bool PomScanner::scan(std::string_view text) {
             end = end == std::string_view::npos ? end : end + 2;
         } else if (rest.starts_with("<!")) {
             // A doctype, with an internal subset in brackets.
-            const std::size_t bracket = rest.find('[');
             const std::size_t gt = rest.find('>');
-            end = bracket < gt ? rest.find("]>", bracket) : gt;
+            const std::size_t bracket = rest.substr(0, gt).find('[');
+            end = bracket != std::string_view::npos ? rest.find("]>", bracket) : gt;
             end = end == std::string_view::npos ? end : rest.find('>', end) + 1;
         } else {
             // A tag: up to its '>', outside quoted attribute values.

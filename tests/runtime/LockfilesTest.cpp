@@ -273,11 +273,26 @@ __metadata:
   languageName: node
   linkType: hard
 
+"@pixi-spine/runtime-3.7@npm:~4.0.3":
+  version: 4.0.3
+  resolution: "@pixi-spine/runtime-3.7@npm:4.0.3"
+  languageName: node
+  linkType: hard
+
+"pixi-spine@npm:^4.0.4":
+  version: 4.0.4
+  resolution: "pixi-spine@npm:4.0.4"
+  dependencies:
+    "@pixi-spine/runtime-3.7": "npm:~4.0.3"
+  languageName: node
+  linkType: hard
+
 "game@workspace:packages/game":
   version: 0.0.0-use.local
   resolution: "game@workspace:packages/game"
   dependencies:
     "@esotericsoftware/spine-pixi": "npm:~4.2.40"
+    pixi-spine: "npm:^4.0.4"
     pixi.js: "npm:^7.3.2"
   languageName: unknown
   linkType: soft

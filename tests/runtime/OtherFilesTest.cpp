@@ -56,6 +56,7 @@ TEST(PubspecLockTest, ReadsTheLockedVersionOfADirectDependency) {
          pubspecLock("\"direct dev\"", "\"4.2\""),
          {"spine_flutter|4.2|-|The locked version is not a version number."}},
         {"not locked", PubspecLock, "packages:\n  collection:\n    version: \"1.18.0\"\n", {}},
+        {"not YAML", PubspecLock, "\tpackages: [spine_flutter: 4.2.11]\n- spine_flutter:\n", {}},
     };
     for (const ReadingCase& row : cases) {
         test::expectReadings(row);
@@ -127,6 +128,7 @@ TEST(PubspecTest, ReadsTheConstraintAndWhatOverridesIt) {
          {"spine_flutter|4.2.11|4.2|The version 4.2.11 gives the runtime 4.2.",
           "spine_flutter|4.2.10|4.2|The version 4.2.10 gives the runtime 4.2."}},
         {"not a dependency", Pubspec, pubspec("dependencies:\n  flutter:\n    sdk: flutter\n"), {}},
+        {"not YAML", Pubspec, "{\"dependencies\": {\"spine_flutter\": \"4.2.11\"}}", {}},
     };
     for (const ReadingCase& row : cases) {
         test::expectReadings(row);
@@ -227,6 +229,56 @@ TEST(DeclarationFilesTest, NamesAreComparedExactlyAndSomeOnlyInTheirFolder) {
         const std::span<const DeclarationFile> kinds = declarationFilesOf(c.folder, c.file);
         EXPECT_EQ(std::vector<DeclarationFile>(kinds.begin(), kinds.end()), c.kinds)
             << c.folder << "/" << c.file;
+    }
+}
+
+TEST(SmallFilesTest, AFileOverTheCapIsUnknown) {
+    // Past the cap of 1048576 bytes, a comment or a blank that holds nothing.
+    const std::string blanks(std::size_t{1} << 20, ' ');
+    const std::string tooBig = "it is larger than 1048576 bytes.";
+    const ReadingCase cases[] = {
+        {"manifest.json",
+         UnityManifest,
+         "{\"dependencies\": {}}" + blanks,
+         {"manifest.json||-|The manifest could not be read: " + tooBig}},
+        {"spine-unity's package.json",
+         UnityPackage,
+         "{\"name\": \"com.esotericsoftware.spine.spine-unity\"}" + blanks,
+         {"com.esotericsoftware.spine.spine-unity||-|The package.json could not be read: " +
+          tooBig}},
+        {"another package.json", UnityPackage, "{\"name\": \"game\"}" + blanks, {}},
+        {"package.json",
+         NpmManifest,
+         "{\"name\": \"game\"}" + blanks,
+         {"package.json||-|The file could not be read: " + tooBig}},
+        {"build.gradle",
+         Gradle,
+         "// " + blanks,
+         {"build.gradle||-|The file could not be read: " + tooBig}},
+        {"build.gradle.kts",
+         GradleKotlin,
+         "// " + blanks,
+         {"build.gradle.kts||-|The file could not be read: " + tooBig}},
+        {"libs.versions.toml",
+         VersionCatalog,
+         "# " + blanks,
+         {"libs.versions.toml||-|The file could not be read: " + tooBig}},
+        {"pom.xml",
+         MavenPom,
+         "<project/>" + blanks,
+         {"pom.xml||-|The file could not be read: " + tooBig}},
+        {"spine/Version.h",
+         SpineVersionHeader,
+         "#define SPINE_MAJOR_VERSION 4\n" + blanks,
+         {"spine/Version.h||-|The file could not be read: " + tooBig}},
+        {"spine-haxe's haxelib.json",
+         Haxelib,
+         "{\"name\": \"spine-haxe\"}" + blanks,
+         {"spine-haxe||-|The file could not be read: " + tooBig}},
+        {"another haxelib.json", Haxelib, "{\"name\": \"openfl\"}" + blanks, {}},
+    };
+    for (const ReadingCase& row : cases) {
+        test::expectReadings(row);
     }
 }
 

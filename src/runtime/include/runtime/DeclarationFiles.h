@@ -52,7 +52,9 @@ struct FileContext {
 struct FileReading {
     std::vector<RuntimeDeclaration> declarations;
     // Lockfiles only: the folders, relative to the lockfile's folder with
-    // "/" ("" for its own), whose package.json this lockfile speaks for.
+    // "/" ("" for its own), whose package.json this lockfile speaks for. One
+    // that cannot be read still speaks for its own folder: its package.json
+    // is not read as if the project had committed no lockfile.
     std::vector<std::string> locks;
 };
 
