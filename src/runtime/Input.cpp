@@ -14,18 +14,18 @@ constexpr std::size_t kPiece = std::size_t{1} << 16;
 
 SmallFile readSmallFile(ByteSource& source, std::size_t cap) {
     // One byte past the cap tells a file of exactly the cap from a bigger one.
-    std::string text;
-    std::size_t have = 0;
-    while (have <= cap) {
-        text.resize(std::min(cap + 1, have + kPiece));
-        const std::size_t got = source.read(text.data() + have, text.size() - have);
+    SmallFile file;
+    const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+    while (file.text.size() <= cap) {
+        const std::size_t got =
+            source.read(piece.get(), std::min(kPiece, cap + 1 - file.text.size()));
         if (got == 0) {
             break;
         }
-        have += got;
+        file.text.append(piece.get(), got);
     }
-    SmallFile file{std::move(text), have > cap};
-    file.text.resize(std::min(have, cap));
+    file.overCap = file.text.size() > cap;
+    file.text.resize(std::min(file.text.size(), cap));
     if (file.text.starts_with(kByteOrderMark)) {
         file.text.erase(0, kByteOrderMark.size());
     }
