@@ -60,7 +60,9 @@ inline void checkVariants(hbk::DeclarationFile kind, const std::string& bytes,
     if (!same(hbk::readDeclarations(kind, pieces, context), whole)) {
         std::abort();
     }
-    if (bytes.find('\r') == std::string::npos) {
+    // version.txt is read only as far as its first 4096 bytes, which CR LF
+    // would move.
+    if (bytes.find('\r') == std::string::npos && kind != hbk::DeclarationFile::UnityVersionText) {
         std::string crlf;
         for (const char c : bytes) {
             crlf += c == '\n' ? "\r\n" : std::string(1, c);

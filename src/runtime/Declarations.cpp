@@ -12,9 +12,9 @@ constexpr std::size_t kDeclaredCap = 200;
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 constexpr std::string_view kCut = "...";
 
-// The length of the UTF-8 sequence that begins at `at`, and the character
-// it encodes; a byte that begins none is taken alone, as itself.
-std::pair<std::size_t, char32_t> decodeAt(std::string_view text, std::size_t at) {
+} // namespace
+
+std::pair<std::size_t, char32_t> utf8At(std::string_view text, std::size_t at) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0xC2 || byte > 0xF4) {
         return {1, byte};
@@ -34,12 +34,10 @@ std::pair<std::size_t, char32_t> decodeAt(std::string_view text, std::size_t at)
     return {length, c};
 }
 
-} // namespace
-
 std::string oneLine(std::string_view text) {
     std::string line;
     for (std::size_t at = 0; at < text.size() && line.size() <= kDeclaredCap;) {
-        const auto [length, c] = decodeAt(text, at);
+        const auto [length, c] = utf8At(text, at);
         line += breaksLine(c) ? kReplacement : text.substr(at, length);
         at += length;
     }

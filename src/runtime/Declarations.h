@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace hbk {
 
@@ -23,6 +24,10 @@ RuntimeDeclaration declaration(std::string_view package, std::string_view declar
 
 // A relevant file that could not be read: nothing declared, and why.
 RuntimeDeclaration unreadable(std::string_view package, std::string message);
+
+// The length of the UTF-8 sequence that begins at `at`, and the character
+// it encodes; a byte that begins none is taken alone, as itself.
+std::pair<std::size_t, char32_t> utf8At(std::string_view text, std::size_t at);
 
 // The text without blanks (space, tab) at either end.
 std::string_view trimmed(std::string_view text);

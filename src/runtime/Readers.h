@@ -2,8 +2,6 @@
 
 #include "runtime/DeclarationFiles.h"
 
-#include <optional>
-
 namespace hbk {
 
 // One reader per kind of file; readDeclarations chooses.

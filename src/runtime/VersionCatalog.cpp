@@ -38,6 +38,27 @@ std::optional<std::string> versionIn(const toml::node_view<const toml::node>& no
     return std::nullopt;
 }
 
+// The text with each character beyond ASCII as U+0500. toml++ 3.3 reaches
+// __builtin_unreachable when it asks whether some of them are blanks
+// (U+00A1 to U+0499 among them); TOML allows them only in strings and
+// comments, where the entries read here have none, and U+0500 is one that
+// toml++ classifies safely. Bytes that are not UTF-8 stay, for toml++ to
+// refuse.
+std::string withSafeCharacters(std::string_view text) {
+    std::string safe;
+    safe.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto [length, c] = utf8At(text, at);
+        if (length > 1) {
+            safe += "\xD4\x80";
+        } else {
+            safe += text[at];
+        }
+        at += length;
+    }
+    return safe;
+}
+
 RuntimeDeclaration declare(std::string_view artifact, const std::optional<std::string>& version,
                            const char* missing) {
     const std::string package = std::string(kGroup) + ":" + std::string(artifact);
@@ -60,7 +81,7 @@ FileReading readVersionCatalog(ByteSource& source) {
             unreadable("libs.versions.toml", couldNotRead("file", overCapProblem())));
         return reading;
     }
-    const toml::parse_result parsed = toml::parse(withUnixLineEnds(file.text));
+    const toml::parse_result parsed = toml::parse(withSafeCharacters(withUnixLineEnds(file.text)));
     if (!parsed) {
         if (relevant) {
             reading.declarations.push_back(

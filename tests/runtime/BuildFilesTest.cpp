@@ -322,6 +322,17 @@ android = { id = "com.android.application", version = "8.2.0" }
          "}\n",
          {kAndroid + "||-|The file could not be read: it is not valid TOML."}},
         {"malformed, unrelated", VersionCatalog, "[versions\n", {}},
+        {"characters beyond ASCII",
+         VersionCatalog,
+         "# \u00c9dition \u00e9t\u00e9 \u3001 \ufb01\n[versions]\nspine = \"4.2.5\" # \u0493\n"
+         "[libraries]\nspine = { module = \"com.esotericsoftware.spine:spine-libgdx\", version.ref "
+         "= \"spine\", note = \"\u00e9\u0493\u3001\ufb01\" }\n",
+         {kLibgdx + "|4.2.5|4.2|The version 4.2.5 gives the runtime 4.2."}},
+        {"characters beyond ASCII where TOML has none",
+         VersionCatalog,
+         "[libraries]\nspine = { module = \"com.esotericsoftware.spine:spine-libgdx\", "
+         "version\u0493ref = \"x\", \u00a1 = 1 }\n",
+         {kLibgdx + "||-|The file could not be read: it is not valid TOML."}},
     };
     for (const ReadingCase& row : cases) {
         test::expectReadings(row);
