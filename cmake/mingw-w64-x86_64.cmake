@@ -20,7 +20,7 @@ if(NOT HBK_IN_TRY_COMPILE)
          "${HBK_HOST_CMAKE}/boost_headers-*" "${HBK_HOST_CMAKE}/BoostDetectToolset-*")
     file(MAKE_DIRECTORY "${HBK_HOST_HEADERS}/include" "${HBK_HOST_HEADERS}/lib/cmake"
          "${HBK_HOST_HEADERS}/share/cmake")
-    foreach(library boost nlohmann)
+    foreach(library boost nlohmann toml++)
         if(EXISTS /usr/include/${library})
             file(CREATE_LINK /usr/include/${library} "${HBK_HOST_HEADERS}/include/${library}" SYMBOLIC)
         endif()

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "support/ByteSource.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+namespace hbk {
+
+// How much of a file the readers keep. A manifest, build script, header or
+// package.json is read whole, up to kSmallFileCap bytes; a lockfile is
+// streamed, and no line of it (or JSON value) longer than its cap is kept.
+inline constexpr std::size_t kSmallFileCap = std::size_t{1} << 20;
+inline constexpr std::size_t kLineCap = std::size_t{1} << 16;
+inline constexpr std::size_t kJsonValueCap = std::size_t{1} << 20;
+// How many relevant entries (declarations, workspace folders, the versions
+// of Spine packages) a lockfile may hold before it is too big to keep.
+inline constexpr std::size_t kEntryCap = 10000;
+
+// A small file read whole: its text without a UTF-8 byte-order mark; of a
+// file that holds more than the cap, its first `cap` bytes.
+struct SmallFile {
+    std::string text;
+    bool overCap = false;
+};
+SmallFile readSmallFile(ByteSource& source, std::size_t cap = kSmallFileCap);
+
+// "it is larger than 1048576 bytes"
+std::string overCapProblem();
+
+// The text with each CR LF as LF, as every reader takes a line end.
+std::string withUnixLineEnds(std::string_view text);
+
+// The lines of a source, front to back, each without its LF or CR LF and
+// the first without a byte-order mark. A line longer than the cap ends the
+// reading: it is never kept whole.
+class LineReader {
+public:
+    LineReader(ByteSource& source, std::size_t cap = kLineCap);
+
+    // The next line, valid until the next call; nothing at the end.
+    std::optional<std::string_view> next();
+    // Whether the reading ended at a line longer than the cap.
+    bool tooLong() const { return tooLong_; }
+
+private:
+    bool fill();
+
+    ByteSource& source_;
+    std::size_t cap_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> buffer_; // not cleared first: only what was read is looked at
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool ended_ = false;
+    bool tooLong_ = false;
+    bool first_ = true;
+};
+
+// A source as a stream buffer for nlohmann-json's parser, read in pieces.
+// It watches the bytes it hands on: a string or other token longer than
+// kJsonValueCap ends the stream there, since the parser would keep it whole.
+class JsonStreamBuffer final : public std::streambuf {
+public:
+    explicit JsonStreamBuffer(ByteSource& source);
+
+    bool tokenTooLong() const { return tokenTooLong_; }
+
+protected:
+    int_type underflow() override;
+
+private:
+    // Scans the new bytes; false at a token over the cap.
+    bool watch(std::string_view bytes);
+    bool watch(char c);
+
+    ByteSource& source_;
+    std::unique_ptr<char[]> buffer_;
+    bool inString_ = false;
+    bool escaped_ = false;
+    std::size_t tokenLength_ = 0;
+    bool tokenTooLong_ = false;
+};
+
+} // namespace hbk
