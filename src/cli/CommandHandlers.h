@@ -8,6 +8,7 @@ namespace hbk {
 int runDetect(const CommandLine& line);
 int runProbe(const CommandLine& line);
 int runInspectData(const CommandLine& line);
+int runDetectRuntime(const CommandLine& line);
 int runVersion(const CommandLine& line);
 int runHelp(const CommandLine& line);
 

@@ -17,8 +17,9 @@ constexpr OptionSpec kFormat{"--format", "text|json", "the reports as text (the 
 constexpr OptionSpec kReportOptions[] = {kFormat};
 constexpr std::string_view kDataFormats[] = {"text", "json", "github", "junit", "gitlab"};
 constexpr OptionSpec kInspectDataOptions[] = {
-    {"--runtime", "X.Y",
-     "the Spine runtime the project ships: only data of its major.minor is supported"},
+    {"--runtime", "X.Y|auto",
+     "the Spine runtime the project ships (auto: as detect-runtime finds it): only data of its "
+     "major.minor is supported"},
     {"--format", "text|json|github|junit|gitlab",
      "text (the default), JSON, or CI reports (inspect-data only)", kDataFormats},
     {"--quiet", "", "leaves out the detected reports of text and JSON; the summary counts them"},
@@ -34,6 +35,10 @@ constexpr Command kCommands[] = {
      "reports which Spine version wrote each file, or each .json, .skel or .skel.bytes file "
      "below a folder",
      kInspectDataOptions, 1, runInspectData},
+    {"detect-runtime", Command::Kind::Command, "<path>...", "",
+     "reports where the project at each path declares the Spine runtime it ships, and the one "
+     "they agree on",
+     kReportOptions, 1, runDetectRuntime},
     {"--version", Command::Kind::Word, "", "", "the tool's version", {}, 0, runVersion},
     {"--help", Command::Kind::Word, "", "", "this help", {}, 0, runHelp},
     {"-h", Command::Kind::Word, "", "", "this help", {}, 0, runHelp},

@@ -4,26 +4,70 @@
 #include "cli/Reports.h"
 #include "data/SkeletonDataInspector.h"
 #include "data/SupportedVersions.h"
+#include "runtime/ProjectSearch.h"
 #include "support/FileType.h"
 #include "support/PathForm.h"
+#include "support/PathText.h"
 #include "support/ReadThreads.h"
 
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hbk {
+
+namespace {
+
+// The runtime the project at the paths declares, as detect-runtime finds
+// it, and the start of the summary that says where it comes from. Without
+// one the gate is misconfigured, which must not read as a data failure:
+// the reason is said and nothing is checked.
+std::optional<RuntimeVersion> projectRuntime(const std::vector<NativeArgument>& arguments,
+                                             std::string& summaryStart) {
+    std::vector<std::filesystem::path> paths;
+    for (const NativeArgument& argument : arguments) {
+        paths.push_back(argumentPath(argument));
+    }
+    const ProjectDeclarations found = findDeclarations(paths);
+    for (const std::string& unread : found.unread) {
+        std::cerr << unread << '\n';
+    }
+    const RuntimeAgreement agreement = agreeOn(found.declarations);
+    if (!agreement.runtime) {
+        std::cerr << agreement.problem << " Name the runtime with --runtime X.Y.\n";
+        return std::nullopt;
+    }
+    summaryStart = "Runtime " + agreement.runtime->toString() + " from " +
+                   textFromPath(agreement.firstFile).value_or(utf8FromPath(agreement.firstFile));
+    if (agreement.more != 0) {
+        summaryStart += " and " + std::to_string(agreement.more) + " more";
+    }
+    if (agreement.unknown != 0) {
+        summaryStart += "; " + std::to_string(agreement.unknown) + " unknown";
+    }
+    summaryStart += ". ";
+    return agreement.runtime;
+}
+
+} // namespace
 
 // One path that is no folder gives the one report (as JSON, an array of
 // one; in the CI forms, a document of one); any other line gives a report
 // for each file as it is made, and a summary.
 int runInspectData(const CommandLine& line) {
     SupportedVersions versions;
+    std::string summaryStart;
     if (const std::optional<NativeArgument> runtime = line.value("--runtime")) {
-        const std::optional<RuntimeVersion> parsed = parseRuntimeVersion(asciiText(*runtime));
+        const std::string text = asciiText(*runtime);
+        const std::optional<RuntimeVersion> parsed =
+            text == "auto" ? projectRuntime(line.arguments, summaryStart)
+                           : parseRuntimeVersion(text);
         if (!parsed) {
-            std::cerr << "Invalid runtime version.\n";
+            if (text != "auto") {
+                std::cerr << "Invalid runtime version.\n";
+            }
             return 2;
         }
         versions = SupportedVersions(*parsed);
@@ -49,7 +93,7 @@ int runInspectData(const CommandLine& line) {
             return detected ? 0 : 1;
         }
     }
-    InspectionRun run(inspector, *writer, readThreads());
+    InspectionRun run(inspector, *writer, readThreads(), summaryStart);
     try {
         for (const NativeArgument& argument : line.arguments) {
             run.inspectArgument(argumentPath(argument));

@@ -31,9 +31,10 @@ DataReport notRead(const char* message) {
 } // namespace
 
 InspectionRun::InspectionRun(const SkeletonDataInspector& inspector, DataReportWriter& writer,
-                             std::size_t threads)
+                             std::size_t threads, std::string summaryStart)
     : inspector_(inspector)
     , writer_(writer)
+    , summaryStart_(std::move(summaryStart))
     , reads_(
           threads, [this](const FoundFile& file) { return read(file); },
           [this](const std::filesystem::path& path, std::optional<DataReport> made) {
@@ -128,7 +129,7 @@ std::string InspectionRun::summary() const {
     // After a failed write only what was written counts: the rest is lost.
     const StatusCounts& counts = outputFailed_ ? written_ : made_;
     const std::size_t reports = std::accumulate(counts.begin(), counts.end(), std::size_t{0});
-    std::string text;
+    std::string text = summaryStart_;
     if (outputFailed_) {
         text += "Summary: " + plural(reports, "report", "reports") +
                 " written before the output failed (";

@@ -24,8 +24,9 @@ namespace hbk {
 // how many reports were written before it.
 class InspectionRun final : public TreeVisitor {
 public:
+    // The summary line begins with `summaryStart`.
     InspectionRun(const SkeletonDataInspector& inspector, DataReportWriter& writer,
-                  std::size_t threads);
+                  std::size_t threads, std::string summaryStart = {});
 
     // A path given on the command line: a folder is walked, anything else
     // inspected whatever its name. Nothing once the output has failed.
@@ -64,6 +65,7 @@ private:
     StatusCounts written_{};
     StatusCounts inPending_{};
     std::string pending_;
+    std::string summaryStart_;
     std::size_t leftOut_ = 0;
     std::size_t notSkeletons_ = 0;
     bool outputFailed_ = false;

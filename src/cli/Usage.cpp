@@ -132,8 +132,9 @@ std::string helpText() {
         appendPadded(text, "  " + toString(static_cast<DataStatus>(status)), 26,
                      meaningOf(static_cast<DataStatus>(status)));
     }
-    text += "\nExit codes: 0 the positive outcome (Spine found, available, every file detected),\n"
-            "1 a negative one, 2 a usage error.\n";
+    text +=
+        "\nExit codes: 0 the positive outcome (Spine found, available, every file detected, one\n"
+        "runtime declared), 1 a negative one, 2 a usage error.\n";
 
     const SpineConventions& conventions = platformConventions();
     const bool windows = &conventions == &kWindowsConventions;

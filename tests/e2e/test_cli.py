@@ -15,6 +15,7 @@ USAGE = lines(
     "  halbrook-cli detect",
     "  halbrook-cli probe <Spine.app|executable> [timeout-ms]",
     "  halbrook-cli inspect-data <skeleton.json|skeleton.skel>",
+    "  halbrook-cli detect-runtime <path>...",
 )
 
 # The project version, from CMake.
@@ -86,6 +87,7 @@ class UsageTest(ToolTestCase):
         text = help_text.stdout.decode().replace("\r\n", "\n")
         self.assertLessEqual(len(text.splitlines()), 40)
         for word in ["detect", "<Spine.app|executable> [timeout-ms]", "inspect-data", "<path>...",
+                     "detect-runtime", "--runtime X.Y|auto",
                      "--version", "--help, -h", "--format text|json", "--runtime X.Y",
                      "available", "observed-but-timed-out", "launch-failed",
                      "unrecognized-output", "path-missing", "detected", "file-missing",

@@ -1,0 +1,425 @@
+#include "runtime/ProjectSearch.h"
+
+#include "runtime/DeclarationFiles.h"
+#include "support/FileIdentity.h"
+#include "support/FileType.h"
+#include "support/OpenFile.h"
+#include "support/PathText.h"
+#include "walk/TreeWalk.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <set>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+
+namespace hbk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The table's files at their places relative to a folder: what is looked up
+// in the folders above a path, in the order a walk would take them.
+constexpr std::array<std::string_view, 14> kPlacesAbove = {"Packages/manifest.json",
+                                                           "build.gradle",
+                                                           "build.gradle.kts",
+                                                           "gradle/libs.versions.toml",
+                                                           "npm-shrinkwrap.json",
+                                                           "package-lock.json",
+                                                           "package.json",
+                                                           "pnpm-lock.yaml",
+                                                           "pom.xml",
+                                                           "pubspec.lock",
+                                                           "pubspec.yaml",
+                                                           "spine/Version.h",
+                                                           "version.txt",
+                                                           "yarn.lock"};
+
+// A runtime's own files, the only ones read in a nested repository: the
+// lockfiles and build files of its example projects are not the project's.
+bool isRuntimesOwn(DeclarationFile kind) {
+    return kind == DeclarationFile::SpineVersionHeader ||
+           kind == DeclarationFile::UnityVersionText || kind == DeclarationFile::UnityPackage;
+}
+
+// The ASCII text of a name: every name of the table is ASCII, so a name
+// with any other character is none of them.
+std::string asciiName(const fs::path::string_type& name) {
+    std::string text;
+    for (const auto unit : name) {
+        const auto code = static_cast<std::make_unsigned_t<fs::path::value_type>>(unit);
+        if (code == 0 || code >= 0x80) {
+            return {};
+        }
+        text += static_cast<char>(code);
+    }
+    return text;
+}
+
+bool isThere(const fs::path& path) {
+    const fs::file_type type = fileType(path);
+    return type != fs::file_type::not_found && type != fs::file_type::none;
+}
+
+// Whether `inner` is `outer` or below it, both in the same normal form.
+bool isWithin(const fs::path& inner, const fs::path& outer) {
+    auto at = inner.begin();
+    for (const fs::path& element : outer) {
+        if (element.empty()) {
+            continue; // the empty element after a trailing separator
+        }
+        if (at == inner.end() || *at != element) {
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+class OpenedByPath final : public ProjectFiles {
+public:
+    std::unique_ptr<ByteSource> open(const fs::path& path) override {
+        return openFile(path, ReadableFiles::Regular).source;
+    }
+};
+
+// One file read as one kind.
+struct Reading {
+    fs::path file;
+    // The folder that holds it, in its physical form, and the path given
+    // that the file was found for, in the same form.
+    fs::path folder;
+    fs::path argument;
+    bool above = false;
+    DeclarationFile kind = DeclarationFile::NpmManifest;
+    FileReading reading;
+};
+
+class Search {
+public:
+    explicit Search(ProjectDeclarations& found)
+        : found_(found) {
+        std::error_code error;
+        current_ = fs::canonical(fs::current_path(error), error);
+    }
+
+    void path(const fs::path& given);
+    void readFound(const FoundFile& file, std::span<const DeclarationFile> kinds,
+                   const fs::path& folder);
+    void unread(std::string sentence) { found_.unread.push_back(std::move(sentence)); }
+    void finish();
+
+    const fs::path& argument() const { return argument_; }
+    const fs::path& given() const { return given_; }
+
+private:
+    void searchAbove(const fs::path& start, bool absolute);
+    bool firstTime(const fs::path& file);
+    void read(const fs::path& file, const fs::path& folder, bool above,
+              std::span<const DeclarationFile> kinds,
+              const std::function<std::unique_ptr<ByteSource>()>& open);
+    std::vector<fs::path> ancestors(const fs::path& folder) const;
+    bool speaksFor(const Reading& lock, const RuntimeDeclaration& declaration) const;
+
+    ProjectDeclarations& found_;
+    OpenedByPath files_;
+    fs::path current_;
+    fs::path given_;
+    fs::path argument_;
+    std::set<FileIdentity, bool (*)(const FileIdentity&, const FileIdentity&)> seen_{
+        [](const FileIdentity& a, const FileIdentity& b) {
+            return a.device != b.device ? a.device < b.device : a.file < b.file;
+        }};
+    std::vector<Reading> readings_;
+};
+
+// The walk below a path, with the folders and files that count.
+class Below final : public TreeVisitor {
+public:
+    Below(Search& search, std::string rootName)
+        : search_(search)
+        , rootName_(std::move(rootName)) {}
+
+    void folder(const fs::path& path, std::vector<FolderEntry>& entries) override;
+    void leaveFolder() override { levels_.pop_back(); }
+    void file(FoundFile file) override;
+    void notAFile(const fs::path& path) override {
+        search_.unread(printed(path) + " is not a regular file.");
+    }
+    void unreadableFolder(const fs::path& path) override {
+        search_.unread("The folder " + printed(path) + " could not be read.");
+    }
+
+private:
+    struct Level {
+        std::string name;
+        fs::path physical;
+        bool nestedRepository = false;
+        bool haxelibRepository = false;
+    };
+
+    static std::string printed(const fs::path& path) {
+        return textFromPath(path).value_or(utf8FromPath(path));
+    }
+    std::vector<DeclarationFile> kindsOf(const Level& level, const std::string& name) const;
+
+    Search& search_;
+    std::string rootName_;
+    std::vector<Level> levels_;
+};
+
+void Below::folder(const fs::path& path, std::vector<FolderEntry>& entries) {
+    const auto holds = [&](std::string_view name, bool folderOnly) {
+        return std::any_of(entries.begin(), entries.end(), [&](const FolderEntry& entry) {
+            return asciiName(entry.name) == name &&
+                   (!folderOnly || entry.type == EntryType::Folder);
+        });
+    };
+    Level level;
+    if (levels_.empty()) {
+        level.name = rootName_;
+        level.physical = search_.argument();
+    } else {
+        level.name = asciiName(path.filename().native());
+        level.physical = levels_.back().physical / path.filename();
+        // The path given may hold .git: it is the project's own repository.
+        level.nestedRepository = levels_.back().nestedRepository || holds(".git", false);
+        level.haxelibRepository = levels_.back().haxelibRepository;
+    }
+    level.haxelibRepository = level.haxelibRepository || level.name == ".haxelib";
+    // Derived, git-ignored and often stale in a Unity project.
+    const bool unityProject = holds("ProjectSettings", true);
+    // npm reads npm-shrinkwrap.json rather than package-lock.json; pub reads
+    // pubspec.yaml only to make the lock.
+    const bool shrinkwrap = holds("npm-shrinkwrap.json", false);
+    const bool pubspecLock = holds("pubspec.lock", false);
+    std::erase_if(entries, [&](const FolderEntry& entry) {
+        const std::string name = asciiName(entry.name);
+        if (entry.type == EntryType::Folder) {
+            return name == "node_modules" || name == ".git" ||
+                   (unityProject && (name == "Library" || name == "Temp" || name == "Logs"));
+        }
+        return kindsOf(level, name).empty() || (shrinkwrap && name == "package-lock.json") ||
+               (pubspecLock && name == "pubspec.yaml");
+    });
+    levels_.push_back(std::move(level));
+}
+
+std::vector<DeclarationFile> Below::kindsOf(const Level& level, const std::string& name) const {
+    std::vector<DeclarationFile> kinds;
+    for (const DeclarationFile kind : declarationFilesOf(level.name, name)) {
+        if ((level.nestedRepository && !isRuntimesOwn(kind)) ||
+            (kind == DeclarationFile::Haxelib && !level.haxelibRepository)) {
+            continue;
+        }
+        kinds.push_back(kind);
+    }
+    return kinds;
+}
+
+void Below::file(FoundFile file) {
+    const Level& level = levels_.back();
+    search_.readFound(file, kindsOf(level, asciiName(file.name)), level.physical);
+}
+
+void Search::path(const fs::path& given) {
+    std::error_code error;
+    given_ = given;
+    argument_ = fs::canonical(given, error);
+    if (error) {
+        unread("The path " + textFromPath(given).value_or(utf8FromPath(given)) +
+               " could not be read.");
+        return;
+    }
+    const bool folder = isFolder(argument_);
+    // The path's own repository ends the search above it.
+    if (!(folder && isThere(argument_ / ".git"))) {
+        searchAbove(argument_.parent_path(), given.is_absolute());
+    }
+    if (folder) {
+        Below below(*this, asciiName(argument_.filename().native()));
+        walkTree(given, below);
+        return;
+    }
+    // A file given is read as what its name makes it, if anything.
+    read(given, argument_.parent_path(), false,
+         declarationFilesOf(asciiName(argument_.parent_path().filename().native()),
+                            asciiName(argument_.filename().native())),
+         [&] { return openFile(given, ReadableFiles::Regular).source; });
+}
+
+// The nearest folder above that holds any of the table's files, and no
+// further than the repository's root.
+void Search::searchAbove(const fs::path& start, bool absolute) {
+    for (fs::path folder = start;; folder = folder.parent_path()) {
+        std::vector<fs::path> places;
+        for (const std::string_view place : kPlacesAbove) {
+            const fs::path file = folder / fs::path(place).make_preferred();
+            if (isRegularFile(file)) {
+                places.push_back(file);
+            }
+        }
+        for (const fs::path& file : places) {
+            const std::string name = asciiName(file.filename().native());
+            const std::string parent = asciiName(file.parent_path().filename().native());
+            if (name == "package-lock.json" &&
+                isRegularFile(file.parent_path() / "npm-shrinkwrap.json")) {
+                continue;
+            }
+            if (name == "pubspec.yaml" && isRegularFile(file.parent_path() / "pubspec.lock")) {
+                continue;
+            }
+            // Printed so that it opens from the current folder.
+            fs::path shown = file;
+            if (!absolute && !current_.empty()) {
+                const fs::path relative = file.lexically_relative(current_);
+                shown = relative.empty() ? file : relative;
+            }
+            read(shown, file.parent_path(), true, declarationFilesOf(parent, name),
+                 [&] { return openFile(file, ReadableFiles::Regular).source; });
+        }
+        if (!places.empty() || isThere(folder / ".git") || folder == folder.parent_path()) {
+            return;
+        }
+    }
+}
+
+void Search::readFound(const FoundFile& file, std::span<const DeclarationFile> kinds,
+                       const fs::path& folder) {
+    read(file.path, folder, false, kinds, [&] { return openFound(file).source; });
+}
+
+bool Search::firstTime(const fs::path& file) {
+    const std::optional<FileIdentity> identity = fileIdentity(file);
+    return !identity || seen_.insert(*identity).second;
+}
+
+void Search::read(const fs::path& file, const fs::path& folder, bool above,
+                  std::span<const DeclarationFile> kinds,
+                  const std::function<std::unique_ptr<ByteSource>()>& open) {
+    if (kinds.empty() || !firstTime(folder / file.filename())) {
+        return;
+    }
+    FileContext context{folder, ancestors(folder), &files_};
+    for (const DeclarationFile kind : kinds) {
+        const std::unique_ptr<ByteSource> source = open();
+        if (!source) {
+            unread("The file " + textFromPath(file).value_or(utf8FromPath(file)) +
+                   " could not be read.");
+            return;
+        }
+        readings_.push_back(
+            {file, folder, argument_, above, kind, readDeclarations(kind, *source, context)});
+    }
+}
+
+// The folders above one, nearest first, up to the repository's root.
+std::vector<fs::path> Search::ancestors(const fs::path& folder) const {
+    std::vector<fs::path> above;
+    for (fs::path at = folder; at != at.parent_path() && !isThere(at / ".git");) {
+        at = at.parent_path();
+        above.push_back(at);
+    }
+    return above;
+}
+
+// A lockfile above the path speaks for its own folder's dependencies and
+// for those of the folders on the way to the path and below it; the other
+// members of its workspace are other projects.
+bool Search::speaksFor(const Reading& lock, const RuntimeDeclaration& declaration) const {
+    if (!lock.above || declaration.folder.empty()) {
+        return true;
+    }
+    const fs::path member = (lock.folder / fs::path(declaration.folder)).lexically_normal();
+    return isWithin(lock.argument, member) || isWithin(member, lock.argument);
+}
+
+void Search::finish() {
+    // The folders a lockfile speaks for: a package.json there is not read
+    // as if the project had committed none.
+    std::vector<FileIdentity> locked;
+    for (const Reading& reading : readings_) {
+        for (const std::string& folder : reading.reading.locks) {
+            if (const std::optional<FileIdentity> identity =
+                    fileIdentity(reading.folder / fs::path(folder))) {
+                locked.push_back(*identity);
+            }
+        }
+    }
+    for (Reading& reading : readings_) {
+        if (reading.kind == DeclarationFile::NpmManifest) {
+            const std::optional<FileIdentity> identity = fileIdentity(reading.folder);
+            if (identity && std::find(locked.begin(), locked.end(), *identity) != locked.end()) {
+                continue;
+            }
+        }
+        for (RuntimeDeclaration& declaration : reading.reading.declarations) {
+            if (speaksFor(reading, declaration)) {
+                found_.declarations.push_back({reading.file, std::move(declaration)});
+            }
+        }
+    }
+}
+
+std::string runtimesText(std::vector<RuntimeVersion> runtimes) {
+    std::sort(runtimes.begin(), runtimes.end(),
+              [](const RuntimeVersion& a, const RuntimeVersion& b) {
+                  return a.major != b.major ? a.major < b.major : a.minor < b.minor;
+              });
+    std::string text;
+    for (const RuntimeVersion& runtime : runtimes) {
+        text += (text.empty() ? "" : ", ") + runtime.toString();
+    }
+    return text;
+}
+
+} // namespace
+
+ProjectDeclarations findDeclarations(std::span<const fs::path> paths) {
+    ProjectDeclarations found;
+    Search search(found);
+    for (const fs::path& path : paths) {
+        search.path(path);
+    }
+    search.finish();
+    return found;
+}
+
+RuntimeAgreement agreeOn(std::span<const FoundDeclaration> declarations) {
+    RuntimeAgreement agreement;
+    std::vector<RuntimeVersion> runtimes;
+    for (const FoundDeclaration& found : declarations) {
+        const std::optional<RuntimeVersion>& runtime = found.declaration.runtime;
+        if (!runtime) {
+            ++agreement.unknown;
+            continue;
+        }
+        if (runtimes.empty()) {
+            agreement.firstFile = found.file;
+        } else {
+            ++agreement.more;
+        }
+        if (std::find(runtimes.begin(), runtimes.end(), *runtime) == runtimes.end()) {
+            runtimes.push_back(*runtime);
+        }
+    }
+    if (runtimes.size() == 1) {
+        agreement.runtime = runtimes.front();
+    } else if (runtimes.size() > 1) {
+        agreement.problem =
+            "The project declares more than one Spine runtime: " + runtimesText(runtimes) + ".";
+    } else if (agreement.unknown == 0) {
+        agreement.problem = "The project declares no Spine runtime.";
+    } else {
+        agreement.problem = "The project declares no Spine runtime that fixes a major.minor: " +
+                            std::to_string(agreement.unknown) +
+                            (agreement.unknown == 1 ? " declaration gives" : " declarations give") +
+                            " none.";
+    }
+    return agreement;
+}
+
+} // namespace hbk

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "runtime/Declaration.h"
+#include "version/RuntimeVersion.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace hbk {
+
+// A declaration, and the file it stands in as reports print it.
+struct FoundDeclaration {
+    std::filesystem::path file;
+    RuntimeDeclaration declaration;
+};
+
+// What the search of a project found.
+struct ProjectDeclarations {
+    std::vector<FoundDeclaration> declarations;
+    // What could not be read, each one sentence naming it: a folder of the
+    // project, or a file named like a declaration that is none to read. A
+    // declaration there may be missed, which the caller says.
+    std::vector<std::string> unread;
+};
+
+// Where the project at each path declares the Spine runtime it ships, each
+// file read once however often it is reached:
+// - above the path, the files of the table at their places in the nearest
+//   folder that holds any, up to the repository's root (the nearest folder
+//   that holds .git), printed so that they open from the current folder;
+// - below it, with the walk of inspect-data, leaving out node_modules and
+//   .git, a Unity project's Library, Temp and Logs, and in a nested
+//   repository (a submodule, a vendored checkout) everything but a
+//   runtime's own files.
+// A package.json counts only where no lockfile speaks for its folder, and
+// of a lockfile above the path only what its own folder, the path and the
+// folders on the way between depend on.
+ProjectDeclarations findDeclarations(std::span<const std::filesystem::path> paths);
+
+// The runtime the declarations agree on: every one that gives a runtime
+// gives the same major.minor, and at least one does.
+struct RuntimeAgreement {
+    std::optional<RuntimeVersion> runtime;
+    // Without a runtime, the sentence that says why: none, unknown ones
+    // only, or more than one ("The project declares more than one Spine
+    // runtime: 4.1, 4.2.").
+    std::string problem;
+    // With one: the first file that gives it, how many more declarations
+    // give it, and how many give none.
+    std::filesystem::path firstFile;
+    std::size_t more = 0;
+    std::size_t unknown = 0;
+};
+
+RuntimeAgreement agreeOn(std::span<const FoundDeclaration> declarations);
+
+} // namespace hbk
