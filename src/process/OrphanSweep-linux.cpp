@@ -1,7 +1,7 @@
 // Linux: the children of this process are found in /proc, each stat file
 // naming its parent; where /proc cannot be read, by asking waitid about
 // every process id, which needs nothing but the process table.
-#include "OrphanSweep.h"
+#include "OrphanSweep-posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // Without a subreaper nothing is handed to the supervisor but its own
 // child, which it has reaped: there is nothing to sweep.
-#include "OrphanSweep.h"
+#include "OrphanSweep-posix.h"
 
 namespace hbk {
 

@@ -9,12 +9,12 @@
 // child's own, and it goes even when the caller is killed.
 #include "Collection.h"
 #include "EventWait-posix.h"
-#include "OrphanSweep.h"
-#include "PlatformRun.h"
+#include "OrphanSweep-posix.h"
 #include "SetupSteps.h"
 #include "SignalGuard-posix.h"
 #include "SpawnSetup-posix.h"
 #include "Supervisor-posix.h"
+#include "process/ProcessRunnerTesting.h"
 #include "support/UniqueFd.h"
 
 #include <fcntl.h>
@@ -26,8 +26,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 extern char** environ; // NOLINT(readability-redundant-declaration): not every libc declares it
@@ -327,11 +329,19 @@ CollectionEnd collect(SupervisedChild& child, const SignalGuard& signals, RunDea
     return timedOut ? CollectionEnd::TimedOut : CollectionEnd::Finished;
 }
 
-} // namespace
+class PosixProcessRunner final : public IProcessRunner {
+public:
+    explicit PosixProcessRunner(SetupFault fault)
+        : fault_(std::move(fault)) {}
+    ProcessResult run(const ProcessRequest& request) override;
 
-ProcessResult runOnPlatform(const ProcessRequest& request, const SetupFault& fault) {
+private:
+    SetupFault fault_;
+};
+
+ProcessResult PosixProcessRunner::run(const ProcessRequest& request) {
     ProcessResult result;
-    SetupSteps steps(fault);
+    SetupSteps steps(fault_);
     // Declared before the child, so that the supervisor has ended and is
     // reaped before the caller's dispositions are back and an interruption
     // caught is raised again.
@@ -356,6 +366,16 @@ ProcessResult runOnPlatform(const ProcessRequest& request, const SetupFault& fau
     result.exitCode = end == CollectionEnd::Finished ? child.exitCode() : 1;
     result.leftBehind = !child.swept();
     return result;
+}
+
+} // namespace
+
+std::unique_ptr<IProcessRunner> createProcessRunner() {
+    return createProcessRunner(nullptr);
+}
+
+std::unique_ptr<IProcessRunner> createProcessRunner(SetupFault fault) {
+    return std::make_unique<PosixProcessRunner>(std::move(fault));
 }
 
 } // namespace hbk

@@ -1,7 +1,7 @@
 #include "Supervisor-posix.h"
 
 #include "EventWait-posix.h"
-#include "OrphanSweep.h"
+#include "OrphanSweep-posix.h"
 
 #include <poll.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "process/WindowsCommandLine.h"
+#include "process/WindowsCommandLine-win32.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "process/WindowsCommandLine.h"
+#include "process/WindowsCommandLine-win32.h"
 
 #include "support/Utf.h"
 #include "support/WindowsNames.h"
