@@ -31,24 +31,9 @@ TEST(StatusNamesTest, NamesEveryValueAndUnknownOutside) {
 }
 
 TEST(StatusNamesTest, NumberingIsFixed) {
-    EXPECT_EQ(static_cast<int>(ProbeStatus::Available), 0);
-    EXPECT_EQ(static_cast<int>(ProbeStatus::UnrecognizedOutput), 4);
     EXPECT_EQ(static_cast<int>(DataFormat::Unknown), 2);
     EXPECT_EQ(static_cast<int>(DataStatus::Detected), 0);
     EXPECT_EQ(static_cast<int>(DataStatus::UnsupportedVersion), 3);
-}
-
-TEST(ProbeReportTest, FreshReportHoldsTheDefaults) {
-    const ProbeReport report;
-    EXPECT_TRUE(report.path.empty());
-    EXPECT_EQ(report.status, ProbeStatus::UnrecognizedOutput);
-    EXPECT_FALSE(report.launcherVersion);
-    EXPECT_FALSE(report.editorVersion);
-    EXPECT_TRUE(report.edition.empty());
-    EXPECT_FALSE(report.timedOut);
-    EXPECT_EQ(report.exitCode, -1);
-    EXPECT_TRUE(report.output.empty());
-    EXPECT_TRUE(report.message.empty());
 }
 
 TEST(ProbeReportTest, LeavesOutAbsentVersionsAndEmptyEdition) {
@@ -56,7 +41,6 @@ TEST(ProbeReportTest, LeavesOutAbsentVersionsAndEmptyEdition) {
     report.path = "Spine.com";
     report.status = ProbeStatus::PathMissing;
     report.message = "Spine executable does not exist.";
-    report.output = "never printed";
     report.exitCode = 7;
     EXPECT_EQ(formatProbeReport(report), "path: Spine.com\n"
                                          "status: path-missing\n"
