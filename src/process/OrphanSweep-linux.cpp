@@ -130,6 +130,11 @@ int killChildrenById() {
 
 } // namespace
 
+void nameSupervisor() {
+    // At most 15 characters; a name that fails to take changes nothing else.
+    prctl(PR_SET_NAME, "hbk-supervisor");
+}
+
 const char* subreaperCall() {
     return "prctl";
 }

@@ -1,16 +1,20 @@
 #pragma once
 
-// What the child leaves behind outside its process group: a daemon that
-// moved to a session of its own with setsid, or what a killed process's
-// children become. Used inside the supervisor (Supervisor-posix.h), a
-// process of its own between the caller and the child: once the supervisor
-// is a child subreaper, every such process is handed to it when its parent
-// ends, and everything it is handed belongs to the run. Linux has a
-// subreaper; elsewhere such a process escapes the run.
+// What Linux gives the supervisor (Supervisor-posix.h) beyond POSIX:
+// - a name of its own, so that `pkill -x halbrook-cli` ends the tool and
+//   leaves the supervisor to end the run;
+// - the child subreaper: once the supervisor is one, whatever the child
+//   leaves outside its process group (a daemon that moved to a session of
+//   its own with setsid, or what a killed process's children become) is
+//   handed to it when its parent ends, and everything it is handed belongs
+//   to the run. Elsewhere such a process escapes the run.
 //
-// Both run in a forked copy of the caller and so make plain system calls
-// only: no allocation, no locks.
+// All of it runs in a forked copy of the caller and so makes plain system
+// calls only: no allocation, no locks.
 namespace hbk {
+
+// Where the system lets a process name itself; nothing elsewhere.
+void nameSupervisor();
 
 // The name of the call that makes a process a subreaper ("prctl"), or
 // nullptr where there is none.

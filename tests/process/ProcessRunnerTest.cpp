@@ -319,6 +319,7 @@ std::map<std::string, std::string> setupFailureMessages() {
         {"sigaction", "sigaction failed: 22"},
         {"socketpair", "socketpair failed: 22"},
         {"fork", "fork failed: 22"},
+        {"setpgid", "setpgid failed: 22"},
         {"pipe", "pipe failed."},
         {"fcntl", "fcntl failed: 22"},
         {"posix_spawnattr_init", "posix_spawnattr_init failed: 22"},

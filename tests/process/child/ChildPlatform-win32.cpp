@@ -84,6 +84,8 @@ std::string readInput() {
     return text;
 }
 
+void killParent() {}
+
 std::string signalDispositions() {
     return {};
 }
