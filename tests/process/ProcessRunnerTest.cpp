@@ -129,10 +129,23 @@ TEST(ProcessRunnerTest, WithoutArgumentsTheCommandLineIsTheProgramAlone) {
 }
 
 TEST(ProcessRunnerTest, ArgumentsArriveUnchanged) {
+    // Empty ones between others and at the end: unquoted, Windows would
+    // lose them.
     const std::vector<std::string> arguments = {
-        "plain",      "two words",        "quote\"inside", "back\\slash",
-        "trailing\\", "both \\\"mix",     "tab\there",     "\"",
-        "\\\"",       "dir with space\\", "--version",     "caf\xc3\xa9 \xe2\x82\xac",
+        "plain",
+        "two words",
+        "quote\"inside",
+        "back\\slash",
+        "trailing\\",
+        "both \\\"mix",
+        "tab\there",
+        "\"",
+        "\\\"",
+        "dir with space\\",
+        "",
+        "--version",
+        "caf\xc3\xa9 \xe2\x82\xac",
+        "",
     };
     std::vector<std::string> request = {"args"};
     request.insert(request.end(), arguments.begin(), arguments.end());
