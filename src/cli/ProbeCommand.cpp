@@ -2,10 +2,10 @@
 #include "cli/ReportJson.h"
 #include "cli/Reports.h"
 #include "cli/Timeout.h"
-#include "support/PathForm.h"
 #include "discovery/SpineLocator.h"
 #include "probe/SpineCliProbe.h"
 #include "process/ProcessRunner.h"
+#include "support/PathForm.h"
 
 #include <iostream>
 #include <memory>

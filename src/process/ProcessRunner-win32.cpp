@@ -7,9 +7,9 @@
 #include "InterruptWatch-win32.h"
 #include "OutputCollector-win32.h"
 #include "SetupSteps.h"
-#include "process/ProcessRunnerTesting.h"
 #include "StartChecks-win32.h"
 #include "WindowsError-win32.h"
+#include "process/ProcessRunnerTesting.h"
 #include "process/WindowsCommandLine-win32.h"
 #include "support/UniqueHandle.h"
 
