@@ -2,7 +2,6 @@
 // the caller and of the child, and a supervisor killed from outside.
 #include "ChildRuns.h"
 #include "process/ProcessRunnerTesting.h"
-#include "testsupport/Platform.h"
 #include "testsupport/Processes.h"
 #include "testsupport/TempDir.h"
 
@@ -122,7 +121,7 @@ TEST(PosixProcessRunnerTest, CallersDispositionsAreBackAfterEveryRun) {
 }
 
 TEST(PosixProcessRunnerTest, CallersOwnChildrenOutliveTheSweep) {
-    if (!test::kLinux) {
+    if (!test::kSweepsOrphans) {
         GTEST_SKIP() << "the sweep of what a run leaves behind is Linux's";
     }
     // A child of the caller's, started before the run: not the run's to kill,
