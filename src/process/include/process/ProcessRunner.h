@@ -51,10 +51,11 @@ struct ProcessResult {
 // Runs one child to its end, or kills it and everything it started at the
 // time limit, and leaves nothing running or open behind. README.md ("How a
 // program is run") says what each platform guarantees. On POSIX a run
-// catches the caller's interruptions while it lasts (SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT) and, when one comes, ends the caller by it once the child
-// is gone; runs of one process take turns, as signal dispositions belong to
-// the process.
+// catches SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGCONT while it lasts; when
+// one of the first four comes, it kills the child and ends the caller by
+// that signal (a handler of the caller's that returns instead gets the run
+// back as killed, exit code 1). Runs of one process take turns, as signal
+// dispositions belong to the process.
 class IProcessRunner {
 public:
     virtual ~IProcessRunner() = default;
