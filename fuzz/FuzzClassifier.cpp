@@ -51,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const hbk::ProbeReport report = hbk::SpineOutputClassifier().classify("Spine.com", result);
     const bool recognised = report.launcherVersion || report.editorVersion;
-    const bool consistent = report.output == result.output && report.timedOut == result.timedOut &&
+    const bool consistent = report.timedOut == result.timedOut &&
                             report.exitCode == result.exitCode && !report.message.empty() &&
                             recognised == (report.status != hbk::ProbeStatus::UnrecognizedOutput) &&
                             (report.status != hbk::ProbeStatus::Available ||
                              (!result.timedOut && result.exitCode == 0)) &&
-                            editionEndsAtALineBreak(report.output, report.edition);
+                            editionEndsAtALineBreak(result.output, report.edition);
     if (!consistent) {
         std::abort();
     }

@@ -1,10 +1,10 @@
 // Inspection of any bytes fed as a pipe feeds them, in pieces of 1 to 7
 // bytes: the report must be the one the same bytes give when read whole.
 #include "ReportChecks.h"
-#include "testsupport/MemorySource.h"
 #include "data/JsonSkeleton.h"
 #include "data/SkelHeader.h"
 #include "data/SkeletonDataInspector.h"
+#include "testsupport/MemorySource.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // searching the whole window at once gives, which is worked out here the
 // plain way.
 #include "ReportChecks.h"
-#include "testsupport/MemorySource.h"
 #include "data/JsonSkeleton.h"
 #include "support/Regex.h"
+#include "testsupport/MemorySource.h"
 #include "version/Version.h"
 
 #include <cstddef>

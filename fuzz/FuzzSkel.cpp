@@ -2,8 +2,8 @@
 // reader, which must never return more than its limit nor read beyond the
 // header's.
 #include "ReportChecks.h"
-#include "testsupport/MemorySource.h"
 #include "data/SkelHeader.h"
+#include "testsupport/MemorySource.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Reports.h"
 #include "discovery/SpineConventions.h"
-#include "process/ProcessRunner.h"
+#include "probe/SpineCliProbe.h"
 
 #include <algorithm>
 #include <iostream>

@@ -1,5 +1,6 @@
 #include "probe/SpineOutputClassifier.h"
 
+#include "probe/SpineOutputPatterns.h"
 #include "support/ReportLine.h"
 
 namespace hbk {
@@ -45,7 +46,6 @@ ProbeReport SpineOutputClassifier::classify(const std::filesystem::path& executa
     report.started = result.started;
     report.timedOut = result.timedOut;
     report.exitCode = result.exitCode;
-    report.output = result.output;
 
     if (!result.started) {
         report.status = ProbeStatus::LaunchFailed;
@@ -55,10 +55,10 @@ ProbeReport SpineOutputClassifier::classify(const std::filesystem::path& executa
     }
 
     const ProbePatterns& patterns = probePatterns();
-    report.launcherVersion = findVersion(report.output, patterns.launcher, nullptr);
-    report.editorVersion = findVersion(report.output, patterns.editorStart, &report.edition);
+    report.launcherVersion = findVersion(result.output, patterns.launcher, nullptr);
+    report.editorVersion = findVersion(result.output, patterns.editorStart, &report.edition);
     if (!report.editorVersion) {
-        report.editorVersion = findVersion(report.output, patterns.editor, &report.edition);
+        report.editorVersion = findVersion(result.output, patterns.editor, &report.edition);
     }
 
     if (result.leftBehind) {

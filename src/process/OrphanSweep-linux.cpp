@@ -1,7 +1,7 @@
 // Linux: the children of this process are found in /proc, each stat file
 // naming its parent; where /proc cannot be read, by asking waitid about
 // every process id, which needs nothing but the process table.
-#include "OrphanSweep.h"
+#include "OrphanSweep-posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -129,6 +129,11 @@ int killChildrenById() {
 }
 
 } // namespace
+
+void nameSupervisor() {
+    // At most 15 characters; a name that fails to take changes nothing else.
+    prctl(PR_SET_NAME, "hbk-supervisor");
+}
 
 const char* subreaperCall() {
     return "prctl";

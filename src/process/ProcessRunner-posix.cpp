@@ -9,12 +9,11 @@
 // child's own, and it goes even when the caller is killed.
 #include "Collection.h"
 #include "EventWait-posix.h"
-#include "OrphanSweep.h"
-#include "PlatformRun.h"
 #include "SetupSteps.h"
 #include "SignalGuard-posix.h"
 #include "SpawnSetup-posix.h"
 #include "Supervisor-posix.h"
+#include "process/ProcessRunnerTesting.h"
 #include "support/UniqueFd.h"
 
 #include <fcntl.h>
@@ -26,8 +25,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 extern char** environ; // NOLINT(readability-redundant-declaration): not every libc declares it
@@ -98,7 +99,7 @@ public:
 
     // False when a setup call failed, here or in the supervisor; `steps`
     // says which.
-    bool start(const ProcessRequest& request, SetupSteps& steps);
+    bool start(const ProcessRequest& request, bool continueIgnored, SetupSteps& steps);
     int output() const { return output_.get(); }
     // The supervisor's socket; -1 once it has closed.
     int reports() const { return socket_.get(); }
@@ -119,22 +120,27 @@ public:
 
 private:
     void take(const SupervisorReport& report);
+    bool killUnsupervised() const;
 
     const sigset_t& waitMask_;
     pid_t supervisor_ = -1;
+    pid_t child_ = -1;
     UniqueFd output_;
     UniqueFd socket_;
     char pending_[sizeof(SupervisorReport)] = {};
     std::size_t pendingSize_ = 0;
     bool started_ = false;
+    bool childEnded_ = false;
     bool ended_ = false;
+    bool stopping_ = false;
     bool swept_ = false;
     std::int32_t exitCode_ = 1;
     std::int32_t startError_ = 0;
     SupervisorReport::Call failedCall_ = SupervisorReport::Call::Spawn;
 };
 
-bool SupervisedChild::start(const ProcessRequest& request, SetupSteps& steps) {
+bool SupervisedChild::start(const ProcessRequest& request, bool continueIgnored,
+                            SetupSteps& steps) {
     UniqueFd childOutput;
     UniqueFd supervisorSocket;
     SpawnSetup setup;
@@ -169,17 +175,18 @@ bool SupervisedChild::start(const ProcessRequest& request, SetupSteps& steps) {
     plan.callerSocket = socket_.get();
     plan.childOutput = childOutput.get();
     plan.socket = supervisorSocket.get();
+    plan.continueIgnored = continueIgnored;
     // The supervisor's own calls are asked about here, in their order, as
     // the answers must cross the fork.
     if (const std::uint32_t fault = steps.injected("fork"); fault != 0) {
         steps.fail("fork", fault);
         return false;
     }
-    if (subreaperCall() != nullptr) {
-        plan.subreaperFault = steps.injected(subreaperCall());
-    }
-    if (plan.subreaperFault == 0) {
-        plan.spawnFault = steps.injected("posix_spawn");
+    for (std::size_t call = 0; call < SupervisorReport::kCalls; ++call) {
+        const char* name = callName(static_cast<SupervisorReport::Call>(call));
+        if (name != nullptr && (plan.faults[call] = steps.injected(name)) != 0) {
+            break;
+        }
     }
     const pid_t pid = fork();
     if (pid == 0) {
@@ -199,9 +206,7 @@ bool SupervisedChild::start(const ProcessRequest& request, SetupSteps& steps) {
         readReports();
     }
     if (startError_ != 0) {
-        steps.fail(failedCall_ == SupervisorReport::Call::Subreaper ? subreaperCall()
-                                                                    : "posix_spawn",
-                   static_cast<std::uint32_t>(startError_));
+        steps.fail(callName(failedCall_), static_cast<std::uint32_t>(startError_));
     } else if (!started_) {
         // The supervisor ended without a word: killed from outside.
         steps.fail("fork", ECHILD);
@@ -218,6 +223,11 @@ void SupervisedChild::readReports() {
         // The supervisor has ended; what it did not report did not happen.
         socket_.reset();
         ended_ = true;
+        if (started_ && !stopping_) {
+            // Killed from outside (by the child, say) before it was asked
+            // to stop: what it would have killed is killed here.
+            swept_ = killUnsupervised();
+        }
         return;
     }
     pendingSize_ += static_cast<std::size_t>(got);
@@ -233,6 +243,7 @@ void SupervisedChild::take(const SupervisorReport& report) {
     switch (report.kind) {
     case SupervisorReport::Kind::Started:
         started_ = true;
+        child_ = report.value;
         break;
     case SupervisorReport::Kind::StartFailed:
         startError_ = report.value != 0 ? report.value : 1;
@@ -240,6 +251,7 @@ void SupervisedChild::take(const SupervisorReport& report) {
         break;
     case SupervisorReport::Kind::Ended:
         ended_ = true;
+        childEnded_ = true;
         exitCode_ = report.value;
         break;
     case SupervisorReport::Kind::Swept:
@@ -248,7 +260,22 @@ void SupervisedChild::take(const SupervisorReport& report) {
     }
 }
 
+// The supervisor had not been asked to stop, so it had not reaped the child:
+// when it ended, the child's id, and with it the id of the child's group,
+// were still the child's. From then on init reaps the child once it has
+// ended, and only after that can another process be given the id; as Linux
+// and macOS hand ids out in turn, that takes every other free id being
+// handed out first, which cannot come to pass in the moment since the
+// socket closed. A child reported ended is not signalled by its id at all.
+// The group goes first, as the child may be what holds its id.
+bool SupervisedChild::killUnsupervised() const {
+    const auto killed = [](int result) { return result == 0 || errno == ESRCH; };
+    const bool group = killed(killpg(child_, SIGKILL));
+    return (childEnded_ || killed(kill(child_, SIGKILL))) && group;
+}
+
 void SupervisedChild::stop() {
+    stopping_ = true;
     if (socket_) {
         shutdown(socket_.get(), SHUT_WR);
     }
@@ -327,11 +354,19 @@ CollectionEnd collect(SupervisedChild& child, const SignalGuard& signals, RunDea
     return timedOut ? CollectionEnd::TimedOut : CollectionEnd::Finished;
 }
 
-} // namespace
+class PosixProcessRunner final : public IProcessRunner {
+public:
+    explicit PosixProcessRunner(SetupFault fault)
+        : fault_(std::move(fault)) {}
+    ProcessResult run(const ProcessRequest& request) override;
 
-ProcessResult runOnPlatform(const ProcessRequest& request, const SetupFault& fault) {
+private:
+    SetupFault fault_;
+};
+
+ProcessResult PosixProcessRunner::run(const ProcessRequest& request) {
     ProcessResult result;
-    SetupSteps steps(fault);
+    SetupSteps steps(fault_);
     // Declared before the child, so that the supervisor has ended and is
     // reaped before the caller's dispositions are back and an interruption
     // caught is raised again.
@@ -341,7 +376,7 @@ ProcessResult runOnPlatform(const ProcessRequest& request, const SetupFault& fau
         return result;
     }
     SupervisedChild child(signals.waitMask());
-    if (!child.start(request, steps)) {
+    if (!child.start(request, signals.continueIgnored(), steps)) {
         result.errorMessage = steps.message();
         return result;
     }
@@ -356,6 +391,16 @@ ProcessResult runOnPlatform(const ProcessRequest& request, const SetupFault& fau
     result.exitCode = end == CollectionEnd::Finished ? child.exitCode() : 1;
     result.leftBehind = !child.swept();
     return result;
+}
+
+} // namespace
+
+std::unique_ptr<IProcessRunner> createProcessRunner() {
+    return createProcessRunner(nullptr);
+}
+
+std::unique_ptr<IProcessRunner> createProcessRunner(SetupFault fault) {
+    return std::make_unique<PosixProcessRunner>(std::move(fault));
 }
 
 } // namespace hbk

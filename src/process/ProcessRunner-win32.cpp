@@ -6,17 +6,18 @@
 #include "Collection.h"
 #include "InterruptWatch-win32.h"
 #include "OutputCollector-win32.h"
-#include "PlatformRun.h"
 #include "SetupSteps.h"
 #include "StartChecks-win32.h"
 #include "WindowsError-win32.h"
-#include "process/WindowsCommandLine.h"
+#include "process/ProcessRunnerTesting.h"
+#include "process/WindowsCommandLine-win32.h"
 #include "support/UniqueHandle.h"
 
 #include <windows.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -200,9 +201,17 @@ CollectionEnd collect(Child& child, RunDeadline deadline) {
     return timedOut ? CollectionEnd::TimedOut : CollectionEnd::Finished;
 }
 
-} // namespace
+class WindowsProcessRunner final : public IProcessRunner {
+public:
+    explicit WindowsProcessRunner(SetupFault fault)
+        : fault_(std::move(fault)) {}
+    ProcessResult run(const ProcessRequest& request) override;
 
-ProcessResult runOnPlatform(const ProcessRequest& request, const SetupFault& fault) {
+private:
+    SetupFault fault_;
+};
+
+ProcessResult WindowsProcessRunner::run(const ProcessRequest& request) {
     ProcessResult result;
     // Quoting for the C runtime cannot keep cmd.exe from acting on "&",
     // "%VAR%" or "^" in the path or the arguments, so a batch file is never
@@ -223,7 +232,7 @@ ProcessResult runOnPlatform(const ProcessRequest& request, const SetupFault& fau
         result.errorMessage = "The file is not a Windows program.";
         return result;
     }
-    SetupSteps steps(fault);
+    SetupSteps steps(fault_);
     Child child(result.output);
     const bool started = child.start(request, steps);
     program.reset(); // CreateProcessW has opened it, or will not
@@ -235,6 +244,16 @@ ProcessResult runOnPlatform(const ProcessRequest& request, const SetupFault& fau
     result.timedOut = collect(child, RunDeadline(request.timeout)) == CollectionEnd::TimedOut;
     result.exitCode = child.finish();
     return result;
+}
+
+} // namespace
+
+std::unique_ptr<IProcessRunner> createProcessRunner() {
+    return createProcessRunner(nullptr);
+}
+
+std::unique_ptr<IProcessRunner> createProcessRunner(SetupFault fault) {
+    return std::make_unique<WindowsProcessRunner>(std::move(fault));
 }
 
 } // namespace hbk

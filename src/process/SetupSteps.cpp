@@ -5,7 +5,7 @@
 namespace hbk {
 
 void SetupSteps::fail(const char* name, std::uint32_t error) {
-    // The pipe calls have always failed without a code in the message.
+    // The pipe calls' messages carry no code: scripts match them whole.
     const std::string_view call(name);
     message_ = call == "pipe" || call == "CreatePipe"
                    ? std::string(call) + " failed."

@@ -3,11 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
-#include <functional>
-#include <iterator>
-#include <utility>
 
 namespace hbk {
 
@@ -34,26 +30,21 @@ bool SpawnSetup::prepare(SetupSteps& steps, const std::filesystem::path& directo
     sigaddset(&defaultSignals_, SIGPIPE);
     sigaddset(&defaultSignals_, SIGCHLD);
     const short flags = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    const std::pair<const char*, std::function<int()>> calls[] = {
-        {"posix_spawn_file_actions_adddup2",
-         [&] { return posix_spawn_file_actions_adddup2(&actions_, output, STDOUT_FILENO); }},
-        {"posix_spawn_file_actions_adddup2",
-         [&] { return posix_spawn_file_actions_adddup2(&actions_, output, STDERR_FILENO); }},
-        {"posix_spawn_file_actions_addopen",
-         [&] {
-             return posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY,
-                                                     0);
-         }},
-        {"posix_spawnattr_setpgroup", [&] { return posix_spawnattr_setpgroup(&attributes_, 0); }},
-        {"posix_spawnattr_setsigmask",
-         [&] { return posix_spawnattr_setsigmask(&attributes_, &noSignals_); }},
-        {"posix_spawnattr_setsigdefault",
-         [&] { return posix_spawnattr_setsigdefault(&attributes_, &defaultSignals_); }},
-        {"posix_spawnattr_setflags", [&] { return posix_spawnattr_setflags(&attributes_, flags); }},
-    };
-    const auto made = [&](const auto& call) { return steps.check(call.first, call.second); };
-    return std::all_of(std::begin(calls), std::end(calls), made) &&
-           (directory.empty() || steps.check("posix_spawn_file_actions_addchdir_np", [&] {
+    return steps.check("posix_spawn_file_actions_adddup2", [&] {
+        return posix_spawn_file_actions_adddup2(&actions_, output, STDOUT_FILENO);
+    }) && steps.check("posix_spawn_file_actions_adddup2", [&] {
+        return posix_spawn_file_actions_adddup2(&actions_, output, STDERR_FILENO);
+    }) && steps.check("posix_spawn_file_actions_addopen", [&] {
+        return posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }) && steps.check("posix_spawnattr_setpgroup", [&] {
+        return posix_spawnattr_setpgroup(&attributes_, 0);
+    }) && steps.check("posix_spawnattr_setsigmask", [&] {
+        return posix_spawnattr_setsigmask(&attributes_, &noSignals_);
+    }) && steps.check("posix_spawnattr_setsigdefault", [&] {
+        return posix_spawnattr_setsigdefault(&attributes_, &defaultSignals_);
+    }) && steps.check("posix_spawnattr_setflags", [&] {
+        return posix_spawnattr_setflags(&attributes_, flags);
+    }) && (directory.empty() || steps.check("posix_spawn_file_actions_addchdir_np", [&] {
                return posix_spawn_file_actions_addchdir_np(&actions_, directory.c_str());
            }));
 }

@@ -1,7 +1,7 @@
 #include "Supervisor-posix.h"
 
 #include "EventWait-posix.h"
-#include "OrphanSweep.h"
+#include "OrphanSweep-posix.h"
 
 #include <poll.h>
 #include <sys/wait.h>
@@ -66,7 +66,34 @@ bool callerDone(int socket) {
     return got <= 0;
 }
 
+using Call = SupervisorReport::Call;
+
+// What a test makes `call` fail with, or else what making it returns: 0 or
+// the error code.
+template <typename Make>
+int made(const SupervisorPlan& plan, Call call, const Make& make) {
+    const std::uint32_t fault = plan.faults[static_cast<std::size_t>(call)];
+    return fault != 0 ? static_cast<int>(fault) : make();
+}
+
+[[noreturn]] void failStart(int socket, Call call, int error) {
+    send(socket, SupervisorReport::Kind::StartFailed, error, call);
+    _exit(0);
+}
+
 } // namespace
+
+const char* callName(Call call) {
+    switch (call) {
+    case Call::ProcessGroup:
+        return "setpgid";
+    case Call::Subreaper:
+        return subreaperCall();
+    case Call::Spawn:
+        return "posix_spawn";
+    }
+    return nullptr;
+}
 
 void superviseChild(const SupervisorPlan& plan) {
     close(plan.callerOutput);
@@ -78,6 +105,9 @@ void superviseChild(const SupervisorPlan& plan) {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
+    if (plan.continueIgnored) {
+        sigaction(SIGCONT, &ignore, nullptr);
+    }
     // The child's end wakes the wait; until then SIGCHLD waits blocked, as
     // the caller's interruptions do for good (the caller handles them).
     struct sigaction onEnd {};
@@ -92,26 +122,29 @@ void superviseChild(const SupervisorPlan& plan) {
     sigprocmask(SIG_BLOCK, &blocked, &waitMask);
     sigdelset(&waitMask, SIGCHLD);
 
-    const int subreaperError =
-        plan.subreaperFault != 0 ? static_cast<int>(plan.subreaperFault) : becomeSubreaper();
-    if (subreaperError != 0) {
-        send(plan.socket, SupervisorReport::Kind::StartFailed, subreaperError,
-             SupervisorReport::Call::Subreaper);
-        _exit(0);
+    nameSupervisor();
+    if (const int error =
+            made(plan, Call::ProcessGroup, [] { return setpgid(0, 0) == 0 ? 0 : errno; });
+        error != 0) {
+        failStart(plan.socket, Call::ProcessGroup, error);
+    }
+    if (const int error = made(plan, Call::Subreaper, becomeSubreaper); error != 0) {
+        failStart(plan.socket, Call::Subreaper, error);
     }
     pid_t child = -1;
-    const int spawnError = plan.spawnFault != 0
-                               ? static_cast<int>(plan.spawnFault)
-                               : posix_spawn(&child, plan.program, plan.actions, plan.attributes,
-                                             plan.argv, plan.environment);
+    const int spawnError = made(plan, Call::Spawn, [&] {
+        return posix_spawn(&child, plan.program, plan.actions, plan.attributes, plan.argv,
+                           plan.environment);
+    });
+    if (spawnError != 0) {
+        failStart(plan.socket, Call::Spawn, spawnError);
+    }
+    // First of all, as the caller can kill what is left of the run only once
+    // it knows the child's id.
+    send(plan.socket, SupervisorReport::Kind::Started, child);
     // From here only the child and what it starts hold the write end, so
     // the output reports its end once they have all gone.
     close(plan.childOutput);
-    if (spawnError != 0) {
-        send(plan.socket, SupervisorReport::Kind::StartFailed, spawnError);
-        _exit(0);
-    }
-    send(plan.socket, SupervisorReport::Kind::Started, child);
 
     bool childEnded = false;
     bool stopping = false;

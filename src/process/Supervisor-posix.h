@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace hbk {
@@ -13,7 +14,9 @@ namespace hbk {
 // which it ends.
 struct SupervisorReport {
     enum class Kind : std::int32_t { Started, StartFailed, Ended, Swept };
-    enum class Call : std::int32_t { Subreaper, Spawn };
+    // The supervisor's own setup calls, in the order it makes them.
+    enum class Call : std::int32_t { ProcessGroup, Subreaper, Spawn };
+    static constexpr std::size_t kCalls = 3;
 
     Kind kind = Kind::Started;
     // Started: the child's id. StartFailed: the error code of `call`.
@@ -22,6 +25,10 @@ struct SupervisorReport {
     std::int32_t value = 0;
     Call call = Call::Spawn;
 };
+
+// The name of a supervisor's setup call for its failure message; nullptr
+// for one the system does not have (the subreaper outside Linux).
+const char* callName(SupervisorReport::Call call);
 
 // Everything the supervisor needs, made ready before the fork: after it the
 // supervisor, a copy of a process that may have other threads, makes plain
@@ -40,16 +47,21 @@ struct SupervisorPlan {
     // supervisor's end of the socket.
     int childOutput = -1;
     int socket = -1;
-    // What a test makes the subreaper and spawn calls fail with; 0 for none.
-    std::uint32_t subreaperFault = 0;
-    std::uint32_t spawnFault = 0;
+    // The caller ignores SIGCONT, which the run catches: the child gets it
+    // ignored, as it would without the run.
+    bool continueIgnored = false;
+    // What a test makes each call fail with, by SupervisorReport::Call; 0
+    // for none.
+    std::uint32_t faults[SupervisorReport::kCalls] = {};
 };
 
-// The supervisor, in the process fork made for it: becomes a subreaper,
-// starts the child, reports its start and its end, and when the caller
-// shuts down its side of the socket (or ends, which closes it) kills the
-// child and its group if they still run, reaps the child, sweeps up what it
-// left behind, reports and ends. Never returns.
+// The supervisor, in the process fork made for it: leaves the caller's
+// process group, so that a kill of that group (a CI job cancelled, `timeout
+// -s KILL`) ends the caller and leaves the supervisor to end the run;
+// becomes a subreaper, starts the child, reports its start and its end, and
+// when the caller shuts down its side of the socket (or ends, which closes
+// it) kills the child and its group if they still run, reaps the child,
+// sweeps up what it left behind, reports and ends. Never returns.
 [[noreturn]] void superviseChild(const SupervisorPlan& plan);
 
 } // namespace hbk

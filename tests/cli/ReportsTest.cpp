@@ -30,25 +30,11 @@ TEST(StatusNamesTest, NamesEveryValueAndUnknownOutside) {
     EXPECT_EQ(toString(static_cast<DataStatus>(4)), "unknown");
 }
 
-TEST(ProbeReportTest, FreshReportHoldsTheDefaults) {
-    const ProbeReport report;
-    EXPECT_TRUE(report.path.empty());
-    EXPECT_EQ(report.status, ProbeStatus::UnrecognizedOutput);
-    EXPECT_FALSE(report.launcherVersion);
-    EXPECT_FALSE(report.editorVersion);
-    EXPECT_TRUE(report.edition.empty());
-    EXPECT_FALSE(report.timedOut);
-    EXPECT_EQ(report.exitCode, -1);
-    EXPECT_TRUE(report.output.empty());
-    EXPECT_TRUE(report.message.empty());
-}
-
 TEST(ProbeReportTest, LeavesOutAbsentVersionsAndEmptyEdition) {
     ProbeReport report;
     report.path = "Spine.com";
     report.status = ProbeStatus::PathMissing;
     report.message = "Spine executable does not exist.";
-    report.output = "never printed";
     report.exitCode = 7;
     EXPECT_EQ(formatProbeReport(report), "path: Spine.com\n"
                                          "status: path-missing\n"

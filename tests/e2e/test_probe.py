@@ -7,13 +7,14 @@ import resource
 import shutil
 import signal
 import struct
+import subprocess
 import time
 import unittest
 from pathlib import Path
 
-from harness import (BINARY, ToolTestCase, child_text, fake_spine_env, lines, printed_path,
-                     process_gone, read_pid, run_command, run_tool, start_tool, tool_path,
-                     WINDOWS)
+from harness import (BINARY, ToolTestCase, child_text, command_env, fake_spine_env, lines,
+                     printed_path, process_gone, read_pid, run_command, run_tool, start_tool,
+                     tool_path, WINDOWS)
 
 AVAILABLE = "message: Spine CLI probe succeeded."
 UNRECOGNIZED = "message: Process started, but its output was not recognized as Spine."
@@ -388,6 +389,33 @@ class ProbeTimeoutArgumentTest(ToolTestCase):
 INTERRUPTIONS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT]
 
 
+def children(pid):
+    """The ids of a native process's children; none for one that has gone."""
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as listed:
+            return [int(child) for child in listed.read().split()]
+    except FileNotFoundError:
+        return []
+
+
+def descendants(pid):
+    """The ids of a native process's children, theirs, and so on."""
+    found = []
+    for child in children(pid):
+        found += [child] + descendants(child)
+    return found
+
+
+def process_name(pid):
+    """The name the system knows a process by (what pkill -x compares); None
+    for one that has gone."""
+    try:
+        with open("/proc/%d/comm" % pid) as comm:
+            return comm.read().rstrip("\n")
+    except FileNotFoundError:
+        return None
+
+
 def dispositions(ignored=(), defaults=()):
     """A preexec_fn that leaves the tool with these signals ignored and
     these at their default, whatever the test runner itself inherited, and
@@ -447,6 +475,115 @@ class ProbeChildTest(ToolTestCase):
         tool.communicate(timeout=60)
         for pid in pids:
             self.assertTrue(process_gone(pid), pid)
+
+    def sleeping_spine(self, *before_sleep):
+        """A Spine.sh that writes down its id, prints a launcher version, runs
+        these commands and sleeps for five minutes as that id."""
+        folder = self.tmp / "sleeper"
+        lines_ = ["#!/bin/sh", 'echo $$ > "$PID_FILE"', 'echo "Spine Launcher 4.2.1"',
+                  *before_sleep, "exec sleep 300"]
+        self.write(folder / "Spine.sh", "\n".join(lines_) + "\n").chmod(0o755)
+        return folder
+
+    def test_a_kill_of_the_tools_group_leaves_the_supervisor_to_end_the_run(self):
+        # A CI job cancelled, `timeout -s KILL`: SIGKILL to the tool's whole
+        # process group, of which the supervisor is no member.
+        folder = self.sleeping_spine()
+        pid_file = self.tmp / "timeout.pid"
+        result = run_command(["timeout", "-s", "KILL", "1", str(BINARY), "probe", str(folder),
+                              "20000"], env={"PID_FILE": str(pid_file)})
+        pid, = self.pids(pid_file)
+        self.assertEqual((result.code, result.stdout), (-signal.SIGKILL, b""))
+        self.assertTrue(process_gone(pid))
+
+        pid_file = self.tmp / "group.pid"
+        tool = start_tool("probe", folder, "20000", env={"PID_FILE": str(pid_file)},
+                          preexec_fn=os.setpgrp)
+        pid, = self.pids(pid_file)
+        os.killpg(tool.pid, signal.SIGKILL)
+        stdout, _ = tool.communicate(timeout=60)
+        self.assertEqual((tool.returncode, stdout), (-signal.SIGKILL, b""))
+        self.assertTrue(process_gone(pid))
+
+    def test_a_kill_of_every_process_named_like_the_tool_leaves_the_supervisor(self):
+        # `pkill -9 -x halbrook-cli`, kept to this run's processes: the tool
+        # and everything below it whose name is the tool's.
+        folder = self.sleeping_spine()
+        pid_file = self.tmp / "child.pid"
+        tool = start_tool("probe", folder, "20000", env={"PID_FILE": str(pid_file)})
+        pid, = self.pids(pid_file)
+        named = [p for p in [tool.pid] + descendants(tool.pid)
+                 if process_name(p) == BINARY.name[:15]]
+        for each in named:
+            os.kill(each, signal.SIGKILL)
+        tool.communicate(timeout=60)
+        self.assertTrue(process_gone(pid))
+
+    def test_a_child_that_kills_its_supervisor_is_killed_by_the_tool(self):
+        # The tool kills the child and its group itself, at once, and knows
+        # them gone; the child ended by a kill reads exit code 1. The child
+        # waits until the supervisor has surely told the tool its id.
+        folder = self.sleeping_spine("sleep 1", "kill -KILL $PPID")
+        pid_file = self.tmp / "child.pid"
+        started = time.monotonic()
+        result = run_tool("probe", folder, "20000", env={"PID_FILE": str(pid_file)})
+        pid, = self.pids(pid_file)
+        self.assertRun(result, stdout=lines(b"path: " + printed_path(folder / "Spine.sh"),
+                                            "status: launch-failed", "launcher: 4.2.1",
+                                            FAILURE_CODE), code=1)
+        self.assertLess(time.monotonic() - started, 15)  # not at the limit
+        self.assertTrue(process_gone(pid))
+
+    def test_a_stopped_tool_keeps_its_time_limit(self):
+        # Stopped halfway through its limit for longer than the rest of it,
+        # the tool ends as soon as it is continued, not once the rest has
+        # run again. Two seconds after the child has started, the tool is
+        # surely past the start and counting.
+        folder = self.sleeping_spine()
+        pid_file = self.tmp / "child.pid"
+        tool = start_tool("probe", folder, "4000", env={"PID_FILE": str(pid_file)})
+        pid, = self.pids(pid_file)
+        time.sleep(2)
+        os.kill(tool.pid, signal.SIGSTOP)
+        time.sleep(3)
+        continued = time.monotonic()
+        os.kill(tool.pid, signal.SIGCONT)
+        stdout, _ = tool.communicate(timeout=60)
+        # With the rest of the limit run again, the end would come 2 s later.
+        self.assertLess(time.monotonic() - continued, 1)
+        self.assertEqual(tool.returncode, 1)
+        self.assertEqual(stdout, lines(b"path: " + printed_path(folder / "Spine.sh"),
+                                       "status: observed-but-timed-out", "launcher: 4.2.1",
+                                       TIMED_OUT))
+        self.assertTrue(process_gone(pid))
+
+    @unittest.skipUnless(shutil.which("unshare"), "needs unshare")
+    def test_pid_1_of_a_pid_namespace_ends_by_the_signal(self):
+        # `docker run` without --init, then `docker stop`. The system drops
+        # a signal at its default that PID 1 raises; the tool ends with the
+        # status the signal would have given, 128 + 15, and prints nothing.
+        if run_command(["unshare", "-p", "-f", "--mount-proc", "true"]).code != 0:
+            self.skipTest("unshare of a PID namespace is not permitted here")
+        folder = self.sleeping_spine()
+        pid_file = self.tmp / "child.pid"  # an id inside the namespace
+        unshare = subprocess.Popen(["unshare", "-p", "-f", "--mount-proc", str(BINARY), "probe",
+                                    str(folder), "20000"], stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, env=command_env({"PID_FILE": str(pid_file)}),
+                                   preexec_fn=dispositions(defaults=INTERRUPTIONS))
+        self.addCleanup(lambda: unshare.poll() is None and unshare.kill())
+        self.assertIsNotNone(read_pid(pid_file))
+        tool, = children(unshare.pid)
+        # The script writes its id down before it becomes the sleep.
+        until = time.monotonic() + 30
+        inside = []
+        while not inside and time.monotonic() < until:
+            inside = [p for p in descendants(tool) if process_name(p) == "sleep"]
+            time.sleep(0.01)
+        self.assertEqual(len(inside), 1)
+        os.kill(tool, signal.SIGTERM)
+        stdout, stderr = unshare.communicate(timeout=60)
+        self.assertEqual((unshare.returncode, stdout, stderr), (128 + signal.SIGTERM, b"", b""))
+        self.assertTrue(process_gone(inside[0]))
 
     def test_an_ignored_interruption_stays_ignored(self):
         spine = self.fake_spine()

@@ -72,7 +72,6 @@ TEST(SpineCliProbeTest, MissingExecutableStartsNothing) {
         EXPECT_FALSE(report.editorVersion);
         EXPECT_EQ(report.exitCode, -1);
         EXPECT_FALSE(report.timedOut);
-        EXPECT_TRUE(report.output.empty());
     }
 }
 

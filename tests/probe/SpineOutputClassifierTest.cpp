@@ -1,5 +1,6 @@
 #include "probe/SpineOutputClassifier.h"
 
+#include "probe/SpineOutputPatterns.h"
 #include "testsupport/Reports.h"
 
 #include <gtest/gtest.h>
@@ -259,7 +260,6 @@ TEST(ClassifyTest, CopiesTheRunIntoTheReport) {
     EXPECT_EQ(report.path, std::filesystem::path("dir/Spine.com"));
     EXPECT_TRUE(report.timedOut);
     EXPECT_EQ(report.exitCode, 5);
-    EXPECT_EQ(report.output, "Spine 4.2.35\n");
 }
 
 TEST(ClassifyTest, LongLineWithoutBreakIsNoProblem) {

@@ -15,6 +15,22 @@ namespace hbk::test {
 
 inline const std::filesystem::path kChild = HBK_TEST_CHILD;
 
+// Whether the runner sweeps up what a child leaves outside its group (the
+// POSIX runner on Linux; not the one built for macOS).
+#ifdef HBK_SWEEPS_ORPHANS
+inline constexpr bool kSweepsOrphans = true;
+#else
+inline constexpr bool kSweepsOrphans = false;
+#endif
+
+// Whether a process the child moves out of its group (a daemon) goes with
+// the run: the job holds it on Windows, the sweep on Linux.
+#ifdef _WIN32
+inline constexpr bool kDaemonsGo = true;
+#else
+inline constexpr bool kDaemonsGo = kSweepsOrphans;
+#endif
+
 inline ProcessResult runChild(std::vector<std::string> arguments, std::int64_t timeout = 30000) {
     ProcessRequest request;
     request.executable = kChild;

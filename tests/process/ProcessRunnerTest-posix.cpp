@@ -1,8 +1,7 @@
 // What only the POSIX runner has to get right: the signal dispositions of
-// the caller and of the child.
+// the caller and of the child, and a supervisor killed from outside.
 #include "ChildRuns.h"
 #include "process/ProcessRunnerTesting.h"
-#include "testsupport/Platform.h"
 #include "testsupport/Processes.h"
 #include "testsupport/TempDir.h"
 
@@ -12,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -53,7 +53,7 @@ extern "C" void callersHandler(int) {}
 // The handler of each signal the runner touches, as numbers gtest prints.
 std::vector<std::uintptr_t> dispositions() {
     std::vector<std::uintptr_t> handlers;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGPIPE}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGPIPE, SIGCONT}) {
         struct sigaction action {};
         sigaction(signal, nullptr, &action);
         handlers.push_back(reinterpret_cast<std::uintptr_t>(action.sa_handler));
@@ -82,10 +82,26 @@ TEST(PosixProcessRunnerTest, ChildGetsInterruptionsAsTheCallerHadThem) {
     EXPECT_NE(output.find("SIGINT default\n"), std::string::npos) << output;
 }
 
+TEST(PosixProcessRunnerTest, ChildGetsSigcontAsTheCallerHadIt) {
+    // The run catches SIGCONT whatever the caller did with it, to measure its
+    // time limit again after a stop; the child must not notice.
+    struct Case {
+        void (*handler)(int);
+        const char* seen;
+    };
+    for (const Case c : {Case{SIG_IGN, "SIGCONT ignored\n"}, Case{SIG_DFL, "SIGCONT default\n"},
+                         Case{callersHandler, "SIGCONT default\n"}}) {
+        const ScopedDisposition sigcont(SIGCONT, c.handler);
+        const std::string output = runChild({"signals"}).output;
+        EXPECT_NE(output.find(c.seen), std::string::npos) << output;
+    }
+}
+
 TEST(PosixProcessRunnerTest, CallersDispositionsAreBackAfterEveryRun) {
     const ScopedDisposition sigchld(SIGCHLD, SIG_IGN);
     const ScopedDisposition sighup(SIGHUP, SIG_IGN);
     const ScopedDisposition sigterm(SIGTERM, callersHandler);
+    const ScopedDisposition sigcont(SIGCONT, SIG_IGN);
     const std::vector<std::uintptr_t> before = dispositions();
     ProcessRequest request;
     request.executable = kChild;
@@ -105,7 +121,7 @@ TEST(PosixProcessRunnerTest, CallersDispositionsAreBackAfterEveryRun) {
 }
 
 TEST(PosixProcessRunnerTest, CallersOwnChildrenOutliveTheSweep) {
-    if (!test::kLinux) {
+    if (!test::kSweepsOrphans) {
         GTEST_SKIP() << "the sweep of what a run leaves behind is Linux's";
     }
     // A child of the caller's, started before the run: not the run's to kill,
@@ -124,6 +140,30 @@ TEST(PosixProcessRunnerTest, CallersOwnChildrenOutliveTheSweep) {
     EXPECT_EQ(waitpid(own, &status, WNOHANG), 0); // still running
     kill(own, SIGKILL);
     waitpid(own, &status, 0);
+}
+
+TEST(PosixProcessRunnerTest, ChildThatKillsItsSupervisorIsKilledWithItsGroup) {
+    // Nothing reaps the child for the run once its supervisor is gone; the
+    // run kills the child and its group itself, at once rather than at the
+    // limit, and knows them gone. The child waits until the supervisor has
+    // surely reported its id.
+    const TempDir dir;
+    const std::filesystem::path childFile = dir.path() / "child.pid";
+    const std::filesystem::path grandchildFile = dir.path() / "grandchild.pid";
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessResult result =
+        runChild({"pid=" + childFile.string(), "grandchild=60000," + grandchildFile.string(),
+                  "out=Spine 4.2.35\\n", "sleep=500", "kill-parent", "sleep=60000"},
+                 60000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    EXPECT_TRUE(result.started);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, "Spine 4.2.35\n");
+    EXPECT_FALSE(result.leftBehind);
+    EXPECT_TRUE(test::processGone(test::readId(childFile), 5s));
+    EXPECT_TRUE(test::processGone(test::readId(grandchildFile), 5s));
+    EXPECT_TRUE(test::noChildLeft(5s));
 }
 
 } // namespace

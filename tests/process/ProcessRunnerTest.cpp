@@ -26,7 +26,8 @@ using namespace std::chrono_literals;
 using test::TempDir;
 
 using test::kChild;
-using test::kLinux;
+using test::kDaemonsGo;
+using test::kSweepsOrphans;
 using test::kWindows;
 using test::readId;
 using test::runChild;
@@ -129,10 +130,23 @@ TEST(ProcessRunnerTest, WithoutArgumentsTheCommandLineIsTheProgramAlone) {
 }
 
 TEST(ProcessRunnerTest, ArgumentsArriveUnchanged) {
+    // Empty ones between others and at the end: unquoted, Windows would
+    // lose them.
     const std::vector<std::string> arguments = {
-        "plain",      "two words",        "quote\"inside", "back\\slash",
-        "trailing\\", "both \\\"mix",     "tab\there",     "\"",
-        "\\\"",       "dir with space\\", "--version",     "caf\xc3\xa9 \xe2\x82\xac",
+        "plain",
+        "two words",
+        "quote\"inside",
+        "back\\slash",
+        "trailing\\",
+        "both \\\"mix",
+        "tab\there",
+        "\"",
+        "\\\"",
+        "dir with space\\",
+        "",
+        "--version",
+        "caf\xc3\xa9 \xe2\x82\xac",
+        "",
     };
     std::vector<std::string> request = {"args"};
     request.insert(request.end(), arguments.begin(), arguments.end());
@@ -237,6 +251,9 @@ TEST(ProcessRunnerTest, GrandchildLeftWithoutTheChannelIsKilledAtTheEnd) {
 }
 
 TEST(ProcessRunnerTest, DaemonTheChildStartsIsGoneAfterTheRun) {
+    if (!kDaemonsGo) {
+        GTEST_SKIP() << "a daemon escapes the run where there is no sweep";
+    }
     // It leaves the child's session (on POSIX) and so its process group; it
     // may hold the channel, which then stays open until the limit.
     for (const std::string operation : {"daemon", "detached-daemon"}) {
@@ -256,15 +273,17 @@ TEST(ProcessRunnerTest, TimedOutChildTakesItsGrandchildAlong) {
     const std::filesystem::path childFile = dir.path() / "child.pid";
     const std::filesystem::path grandchildFile = dir.path() / "grandchild.pid";
     const std::filesystem::path daemonFile = dir.path() / "daemon.pid";
-    const ProcessResult result =
-        runChild({"pid=" + childFile.string(), "grandchild=60000," + grandchildFile.string(),
-                  "daemon=60000," + daemonFile.string(), "sleep=60000"},
-                 1000);
+    std::vector<std::string> operations = {
+        "pid=" + childFile.string(), "grandchild=60000," + grandchildFile.string(), "sleep=60000"};
+    if (kDaemonsGo) {
+        operations.insert(operations.end() - 1, "daemon=60000," + daemonFile.string());
+    }
+    const ProcessResult result = runChild(operations, 1000);
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(test::processGone(readId(childFile), 5s));
     EXPECT_TRUE(test::processGone(readId(grandchildFile), 5s));
-    EXPECT_TRUE(test::processGone(readId(daemonFile), 5s));
+    EXPECT_TRUE(!kDaemonsGo || test::processGone(readId(daemonFile), 5s));
 }
 
 TEST(ProcessRunnerTest, ChildThatClosesItsOutputsIsStillWaitedFor) {
@@ -319,6 +338,7 @@ std::map<std::string, std::string> setupFailureMessages() {
         {"sigaction", "sigaction failed: 22"},
         {"socketpair", "socketpair failed: 22"},
         {"fork", "fork failed: 22"},
+        {"setpgid", "setpgid failed: 22"},
         {"pipe", "pipe failed."},
         {"fcntl", "fcntl failed: 22"},
         {"posix_spawnattr_init", "posix_spawnattr_init failed: 22"},
@@ -332,7 +352,7 @@ std::map<std::string, std::string> setupFailureMessages() {
         {"posix_spawnattr_setflags", "posix_spawnattr_setflags failed: 22"},
         {"posix_spawn", "posix_spawn failed: 22"},
     };
-    if (kLinux) {
+    if (kSweepsOrphans) {
         messages.emplace("prctl", "prctl failed: 22");
     }
     return messages;
@@ -389,8 +409,11 @@ TEST(ProcessRunnerTest, LeavesNothingOpen) {
     runChild({"sleep=60000"}, 200);
     runChild({"flood=200000"});
     runChild({"cat", "exit=0"});
-    runChild({"daemon=60000," + (dir.path() / "daemon.pid").string(), "exit=0"}, 500);
-    runChild({"detached-daemon=60000," + (dir.path() / "detached.pid").string(), "exit=0"}, 500);
+    if (kDaemonsGo) {
+        runChild({"daemon=60000," + (dir.path() / "daemon.pid").string(), "exit=0"}, 500);
+        runChild({"detached-daemon=60000," + (dir.path() / "detached.pid").string(), "exit=0"},
+                 500);
+    }
     ProcessRequest missing;
     missing.executable = dir.path() / "missing.exe";
     createProcessRunner()->run(missing);

@@ -1,4 +1,4 @@
-#include "process/WindowsCommandLine.h"
+#include "process/WindowsCommandLine-win32.h"
 
 #include <windows.h>
 
@@ -46,7 +46,7 @@ TEST(QuoteArgumentTest, QuotesOnlyWhatNeedsIt) {
         std::wstring quoted;
     };
     const Case cases[] = {
-        {L"", L""},
+        {L"", L"\"\""},
         {L"--version", L"--version"},
         {L"C:\\Spine\\Spine.com", L"C:\\Spine\\Spine.com"},
         {L"new\nline", L"new\nline"},
@@ -70,19 +70,20 @@ TEST(BuildCommandLineTest, JoinsTheQuotedPieces) {
     EXPECT_EQ(buildCommandLine(L"C:\\Program Files\\Spine\\Spine.com", {"--version"}),
               L"\"C:\\Program Files\\Spine\\Spine.com\" --version");
     EXPECT_EQ(buildCommandLine(L"prog.exe", {}), L"prog.exe");
-    EXPECT_EQ(buildCommandLine(L"prog.exe", {"", "x"}), L"prog.exe  x");
+    EXPECT_EQ(buildCommandLine(L"prog.exe", {"", "x", ""}), L"prog.exe \"\" x \"\"");
     EXPECT_EQ(buildCommandLine(L"prog.exe", {"caf\xc3\xa9 \xe2\x82\xac"}),
               L"prog.exe \"caf\u00e9 \u20ac\"");
     EXPECT_EQ(buildCommandLine(L"prog.exe", {"a\xff"}), L"prog.exe a\ufffd");
 }
 
-// The platform's own splitting must give back every generated argument.
+// The platform's own splitting must give back every generated argument, an
+// empty one among them, alone or between others.
 TEST(QuoteArgumentTest, RoundTripsThroughCommandLineToArgvW) {
     const std::vector<std::wstring> pieces = {L"a",    L"Z",      L" ",      L"\t", L"\"", L"\\",
                                               L"\\\\", L"\u00e9", L"\u4e2d", L"\n", L"-",  L"."};
     std::mt19937 random(4242);
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
-    std::uniform_int_distribution<int> length(1, 10);
+    std::uniform_int_distribution<int> length(0, 10);
     std::uniform_int_distribution<int> count(1, 4);
     for (int round = 0; round < 5000; ++round) {
         std::vector<std::wstring> arguments;

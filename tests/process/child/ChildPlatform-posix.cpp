@@ -89,10 +89,14 @@ std::string readInput() {
     }
 }
 
+void killParent() {
+    kill(getppid(), SIGKILL);
+}
+
 std::string signalDispositions() {
-    const std::pair<int, const char*> signals[] = {{SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"},
-                                                   {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"},
-                                                   {SIGCHLD, "SIGCHLD"}, {SIGPIPE, "SIGPIPE"}};
+    const std::pair<int, const char*> signals[] = {
+        {SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},  {SIGQUIT, "SIGQUIT"},
+        {SIGCHLD, "SIGCHLD"}, {SIGPIPE, "SIGPIPE"}, {SIGCONT, "SIGCONT"}};
     std::string text;
     for (const auto& [number, name] : signals) {
         struct sigaction action {};

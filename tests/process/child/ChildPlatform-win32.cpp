@@ -1,5 +1,5 @@
 #include "ChildPlatform.h"
-#include "process/WindowsCommandLine.h"
+#include "process/WindowsCommandLine-win32.h"
 #include "support/Utf.h"
 
 #include <windows.h>
@@ -83,6 +83,8 @@ std::string readInput() {
     }
     return text;
 }
+
+void killParent() {}
 
 std::string signalDispositions() {
     return {};

@@ -24,6 +24,9 @@ std::string executablePath();
 void leaveSession();
 // Standard input, read until its end.
 std::string readInput();
+// Kills this process's parent outright (POSIX: the runner's supervisor);
+// nothing on Windows, where the parent is the caller itself.
+void killParent();
 // One line "NAME ignored|default|caught" for each signal the runner
 // handles; empty on Windows.
 std::string signalDispositions();

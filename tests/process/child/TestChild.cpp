@@ -17,7 +17,10 @@
 //   wait-file=FILE      wait until FILE holds a whole line
 //   cat                 copy standard input to standard output until its end
 //   signals             print the disposition of SIGINT, SIGTERM, SIGHUP,
-//                       SIGQUIT, SIGCHLD and SIGPIPE (POSIX; nothing on Windows)
+//                       SIGQUIT, SIGCHLD, SIGPIPE and SIGCONT (POSIX; nothing
+//                       on Windows)
+//   kill-parent         kill the parent outright (POSIX, where it is the
+//                       runner's supervisor; nothing on Windows)
 //   pid=FILE            write this process's id to FILE
 //   self=FILE           write the path this program was started from to FILE
 //   abort               end through std::abort
@@ -134,6 +137,8 @@ bool perform(const std::string& op, const std::vector<std::string>& rest) {
         waitForLine(value);
     } else if (name == "cat") {
         child::writeRaw(1, child::readInput());
+    } else if (name == "kill-parent") {
+        child::killParent();
     } else if (name == "signals") {
         child::writeRaw(1, child::signalDispositions());
     } else if (name == "pid") {

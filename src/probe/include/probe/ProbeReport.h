@@ -9,7 +9,8 @@
 
 namespace hbk {
 
-// The numbering is part of the contract: exit code 0 means value 0.
+// The numbering is part of the contract: exit code 0 means value 0, and the
+// help lists the statuses from 0 to UnrecognizedOutput.
 enum class ProbeStatus : std::int32_t {
     Available = 0,
     ObservedButTimedOut = 1,
@@ -17,9 +18,11 @@ enum class ProbeStatus : std::int32_t {
     LaunchFailed = 3,
     UnrecognizedOutput = 4,
 };
+static_assert(static_cast<int>(ProbeStatus::Available) == 0 &&
+              static_cast<int>(ProbeStatus::UnrecognizedOutput) == 4);
 
-// What probing one Spine executable found. started, timedOut, exitCode and
-// output come from the run; the text report does not print them.
+// What probing one Spine executable found. started, timedOut and exitCode
+// come from the run; the text report does not print them.
 struct ProbeReport {
     std::filesystem::path path;
     ProbeStatus status = ProbeStatus::UnrecognizedOutput;
@@ -30,7 +33,6 @@ struct ProbeReport {
     bool started = false;
     bool timedOut = false;
     std::int32_t exitCode = -1;
-    std::string output;
     std::string message;
 
     friend bool operator==(const ProbeReport&, const ProbeReport&) = default;

@@ -9,6 +9,9 @@
 
 namespace hbk {
 
+// The time limit of a probe unless the caller gives one, in milliseconds.
+inline constexpr std::int64_t kDefaultTimeoutMs = 10000;
+
 // Runs a Spine executable once with --version, in its own folder, and
 // classifies what it printed. Borrows the runner; the caller keeps it alive.
 class SpineCliProbe {

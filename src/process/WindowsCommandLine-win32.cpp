@@ -1,4 +1,4 @@
-#include "process/WindowsCommandLine.h"
+#include "process/WindowsCommandLine-win32.h"
 
 #include "support/Utf.h"
 #include "support/WindowsNames.h"
@@ -6,7 +6,7 @@
 namespace hbk {
 
 std::wstring quoteArgument(std::wstring_view text) {
-    if (text.find_first_of(L" \t\"") == std::wstring_view::npos) {
+    if (!text.empty() && text.find_first_of(L" \t\"") == std::wstring_view::npos) {
         return std::wstring(text);
     }
     // Backslashes are literal unless a double quote follows them; before

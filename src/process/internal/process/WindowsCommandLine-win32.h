@@ -8,7 +8,8 @@ namespace hbk {
 
 // Quotes one argument so that the standard Windows command-line splitting
 // (CommandLineToArgvW, the C runtime) gives it back unchanged. Only a blank,
-// a tab or a double quote cause quoting; an empty text stays empty.
+// a tab or a double quote cause quoting, and an empty text, which would
+// otherwise give no argument at all.
 std::wstring quoteArgument(std::wstring_view text);
 
 // The quoted executable, then each UTF-8 argument converted to UTF-16
