@@ -10,45 +10,96 @@
 #include "support/PathText.h"
 #include "support/ReadThreads.h"
 
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace hbk {
 
 namespace {
 
-// The runtime the project at the paths declares, as detect-runtime finds
-// it, and the start of the summary that says where it comes from. Without
-// one the gate is misconfigured, which must not read as a data failure:
-// the reason is said and nothing is checked.
-std::optional<RuntimeVersion> projectRuntime(const std::vector<NativeArgument>& arguments,
-                                             std::string& summaryStart) {
-    std::vector<std::filesystem::path> paths;
-    for (const NativeArgument& argument : arguments) {
-        paths.push_back(argumentPath(argument));
-    }
-    const ProjectDeclarations found = findDeclarations(paths);
-    for (const std::string& unread : found.unread) {
+// The runtime the project at the paths declares, as detect-runtime finds it.
+struct ProjectRuntime {
+    ProjectDeclarations found;
+    RuntimeAgreement agreement;
+};
+
+ProjectRuntime searchProject(const std::vector<std::filesystem::path>& paths) {
+    ProjectRuntime project{findDeclarations(paths), {}};
+    project.agreement = agreeOn(project.found.declarations);
+    return project;
+}
+
+// Says what the search could not read; false, with the reason, when the
+// project gives no one runtime: the gate is misconfigured, which must not
+// read as a data failure.
+bool toldRuntime(const ProjectRuntime& project) {
+    for (const std::string& unread : project.found.unread) {
         std::cerr << unread << '\n';
     }
-    const RuntimeAgreement agreement = agreeOn(found.declarations);
-    if (!agreement.runtime) {
-        std::cerr << agreement.problem << " Name the runtime with --runtime X.Y.\n";
-        return std::nullopt;
+    if (!project.agreement.runtime) {
+        std::cerr << project.agreement.problem << " Name the runtime with --runtime X.Y.\n";
+        return false;
     }
-    summaryStart = "Runtime " + agreement.runtime->toString() + " from " +
-                   textFromPath(agreement.firstFile).value_or(utf8FromPath(agreement.firstFile));
+    return true;
+}
+
+// "Runtime 4.2 from <file> and 2 more; 1 unknown. "
+std::string summaryStart(const RuntimeAgreement& agreement) {
+    std::string text =
+        "Runtime " + agreement.runtime->toString() + " from " +
+        textFromPath(agreement.firstFile).value_or(utf8FromPath(agreement.firstFile));
     if (agreement.more != 0) {
-        summaryStart += " and " + std::to_string(agreement.more) + " more";
+        text += " and " + std::to_string(agreement.more) + " more";
     }
     if (agreement.unknown != 0) {
-        summaryStart += "; " + std::to_string(agreement.unknown) + " unknown";
+        text += "; " + std::to_string(agreement.unknown) + " unknown";
     }
-    summaryStart += ". ";
-    return agreement.runtime;
+    return text + ". ";
+}
+
+// The gate against the runtime the project ships: the project is searched
+// on a thread of its own while the files are read, and the reports wait to
+// be judged until the search is done, so the search costs little more than
+// the longer of the two.
+int inspectAgainstTheProject(InspectionRun& run, const std::vector<std::filesystem::path>& paths) {
+    ProjectRuntime project;
+    std::exception_ptr failure;
+    run.awaitJudge();
+    std::jthread search([&] {
+        try {
+            project = searchProject(paths);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (project.agreement.runtime) {
+            run.judgeBy(SupportedVersions(*project.agreement.runtime));
+        } else {
+            run.abandon();
+        }
+    });
+    try {
+        for (const std::filesystem::path& path : paths) {
+            run.inspectArgument(path);
+        }
+    } catch (...) {
+        search.join();
+        run.endDocument();
+        throw;
+    }
+    search.join();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    if (!toldRuntime(project)) {
+        return 2;
+    }
+    run.startSummaryWith(summaryStart(project.agreement));
+    return run.finish();
 }
 
 } // namespace
@@ -57,46 +108,56 @@ std::optional<RuntimeVersion> projectRuntime(const std::vector<NativeArgument>& 
 // one; in the CI forms, a document of one); any other line gives a report
 // for each file as it is made, and a summary.
 int runInspectData(const CommandLine& line) {
+    std::vector<std::filesystem::path> paths;
+    for (const NativeArgument& argument : line.arguments) {
+        paths.push_back(argumentPath(argument));
+    }
     SupportedVersions versions;
-    std::string summaryStart;
+    bool fromProject = false;
     if (const std::optional<NativeArgument> runtime = line.value("--runtime")) {
         const std::string text = asciiText(*runtime);
-        const std::optional<RuntimeVersion> parsed =
-            text == "auto" ? projectRuntime(line.arguments, summaryStart)
-                           : parseRuntimeVersion(text);
-        if (!parsed) {
-            if (text != "auto") {
-                std::cerr << "Invalid runtime version.\n";
-            }
+        fromProject = text == "auto";
+        const std::optional<RuntimeVersion> parsed = parseRuntimeVersion(text);
+        if (!parsed && !fromProject) {
+            std::cerr << "Invalid runtime version.\n";
             return 2;
         }
-        versions = SupportedVersions(*parsed);
+        if (parsed) {
+            versions = SupportedVersions(*parsed);
+        }
     }
-    const SkeletonDataInspector inspector(versions);
     const ReportFormat format = reportFormat(line);
     const bool quiet = line.value("--quiet").has_value();
     const std::unique_ptr<DataReportWriter> writer = dataReportWriter(format, quiet);
 
-    if (line.arguments.size() == 1) {
-        const std::filesystem::path path = argumentPath(line.arguments[0]);
-        if (!isFolder(path)) {
-            const DataReport report = inspector.inspect(path);
-            const bool detected = report.status == DataStatus::Detected;
-            if (format != ReportFormat::Text) {
-                std::string out;
-                writer->write(out, path, report);
-                writer->finish(out);
-                std::cout << out;
-            } else if (!(quiet && detected)) {
-                printDataReport(report);
+    if (paths.size() == 1 && !isFolder(paths[0])) {
+        if (fromProject) {
+            const ProjectRuntime project = searchProject(paths);
+            if (!toldRuntime(project)) {
+                return 2;
             }
-            return detected ? 0 : 1;
+            versions = SupportedVersions(*project.agreement.runtime);
         }
+        const DataReport report = SkeletonDataInspector(versions).inspect(paths[0]);
+        const bool detected = report.status == DataStatus::Detected;
+        if (format != ReportFormat::Text) {
+            std::string out;
+            writer->write(out, paths[0], report);
+            writer->finish(out);
+            std::cout << out;
+        } else if (!(quiet && detected)) {
+            printDataReport(report);
+        }
+        return detected ? 0 : 1;
     }
-    InspectionRun run(inspector, *writer, readThreads(), summaryStart);
+    const SkeletonDataInspector inspector(versions);
+    InspectionRun run(inspector, *writer, readThreads());
+    if (fromProject) {
+        return inspectAgainstTheProject(run, paths);
+    }
     try {
-        for (const NativeArgument& argument : line.arguments) {
-            run.inspectArgument(argumentPath(argument));
+        for (const std::filesystem::path& path : paths) {
+            run.inspectArgument(path);
         }
     } catch (...) {
         // Out of memory, say: what was written still ends as a whole

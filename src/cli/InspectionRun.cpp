@@ -31,22 +31,38 @@ DataReport notRead(const char* message) {
 } // namespace
 
 InspectionRun::InspectionRun(const SkeletonDataInspector& inspector, DataReportWriter& writer,
-                             std::size_t threads, std::string summaryStart)
+                             std::size_t threads)
     : inspector_(inspector)
     , writer_(writer)
-    , summaryStart_(std::move(summaryStart))
     , reads_(
           threads, [this](const FoundFile& file) { return read(file); },
           [this](const std::filesystem::path& path, std::optional<DataReport> made) {
-              if (made) {
-                  report(path, *made);
-              } else {
+              if (!made) {
                   ++notSkeletons_;
+                  return;
               }
+              if (judge_ && made->version) {
+                  made = judge_->report(made->format, *made->version);
+              }
+              report(path, *made);
           }) {}
 
+void InspectionRun::awaitJudge() {
+    reads_.hold();
+}
+
+void InspectionRun::judgeBy(SupportedVersions versions) {
+    judge_ = std::move(versions);
+    reads_.release();
+}
+
+void InspectionRun::abandon() {
+    abandoned_ = true;
+    reads_.abandon();
+}
+
 void InspectionRun::inspectArgument(const std::filesystem::path& path) {
-    if (outputFailed_) {
+    if (done()) {
         return;
     }
     if (isFolder(path)) {
@@ -154,7 +170,7 @@ std::string InspectionRun::summary() const {
 
 void InspectionRun::endDocument() {
     reads_.stop();
-    if (!outputFailed_ && !ended_) {
+    if (!outputFailed_ && !ended_ && !abandoned_) {
         ended_ = true;
         writer_.finish(pending_);
         flush();

@@ -4,9 +4,11 @@
 #include "OrderedReads.h"
 #include "data/DataReport.h"
 #include "data/SkeletonDataInspector.h"
+#include "data/SupportedVersions.h"
 #include "walk/TreeWalk.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -24,9 +26,19 @@ namespace hbk {
 // how many reports were written before it.
 class InspectionRun final : public TreeVisitor {
 public:
-    // The summary line begins with `summaryStart`.
     InspectionRun(const SkeletonDataInspector& inspector, DataReportWriter& writer,
-                  std::size_t threads, std::string summaryStart = {});
+                  std::size_t threads);
+
+    // Reports wait, while the files are read, until judgeBy(): what they are
+    // judged by is still being found. From any thread: judgeBy() lets them
+    // go on, judged by `versions`; abandon() drops them, and the run writes
+    // nothing at all.
+    void awaitJudge();
+    void judgeBy(SupportedVersions versions);
+    void abandon();
+
+    // The summary line begins with `start`.
+    void startSummaryWith(std::string start) { summaryStart_ = std::move(start); }
 
     // A path given on the command line: a folder is walked, anything else
     // inspected whatever its name. Nothing once the output has failed.
@@ -36,7 +48,7 @@ public:
     void file(FoundFile file) override;
     void notAFile(const std::filesystem::path& path) override;
     void unreadableFolder(const std::filesystem::path& path) override;
-    bool done() const override { return outputFailed_; }
+    bool done() const override { return outputFailed_ || abandoned_; }
 
     // Ends what the writer writes, writes the summary line to standard
     // error and returns the exit code: 0 when there was a report and every
@@ -70,6 +82,8 @@ private:
     std::size_t notSkeletons_ = 0;
     bool outputFailed_ = false;
     bool ended_ = false;
+    std::atomic<bool> abandoned_ = false;
+    std::optional<SupportedVersions> judge_;
     // Last, so that its threads have stopped before the rest goes.
     OrderedReads reads_;
 };

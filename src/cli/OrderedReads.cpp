@@ -11,6 +11,8 @@ namespace {
 // Items in flight for each thread: enough that a thread finds a file
 // waiting when it is done with one.
 constexpr std::size_t kItemsPerThread = 4;
+// Items read and kept while deliveries are held: a few hundred KiB.
+constexpr std::size_t kHeldItems = 4096;
 
 } // namespace
 
@@ -64,6 +66,7 @@ void OrderedReads::push(Item item) {
     const bool toRead = item.file.has_value();
     items_.push_back(std::move(item));
     if (toRead) {
+        ++undone_;
         toRead_.notify_one();
     }
     deliverReady(lock, false);
@@ -81,6 +84,14 @@ void OrderedReads::deliverReady(std::unique_lock<std::mutex>& lock, bool drain) 
     for (;;) {
         if (items_.empty() || stopping_) {
             return;
+        }
+        if (held_) {
+            // Reading goes on, and what is read is kept, up to a bound.
+            if (!drain && undone_ < inFlight_ && items_.size() < kHeldItems) {
+                return;
+            }
+            readDone_.wait(lock);
+            continue;
         }
         Item& front = items_.front();
         if (!front.done) {
@@ -139,10 +150,31 @@ void OrderedReads::work() {
         item.report = std::move(report);
         item.error = error;
         item.done = true;
-        if (number == first_) {
-            readDone_.notify_one();
-        }
+        --undone_;
+        readDone_.notify_one();
     }
+}
+
+void OrderedReads::hold() {
+    const std::lock_guard lock(mutex_);
+    held_ = true;
+}
+
+void OrderedReads::release() {
+    {
+        const std::lock_guard lock(mutex_);
+        held_ = false;
+    }
+    readDone_.notify_all();
+}
+
+void OrderedReads::abandon() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    readDone_.notify_all();
+    toRead_.notify_all();
 }
 
 void OrderedReads::stop() {

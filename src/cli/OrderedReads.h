@@ -45,6 +45,14 @@ public:
     // Drops what is in flight: nothing more is handed on.
     void stop();
 
+    // Items are read but not handed on until release(): what they are to
+    // be judged by is still being found. A bounded number is kept; beyond
+    // it, adding waits.
+    void hold();
+    // From any thread: items are handed on, or never are.
+    void release();
+    void abandon();
+
 private:
     struct Item {
         std::filesystem::path path;
@@ -73,6 +81,9 @@ private:
     std::size_t first_ = 0;
     std::size_t nextToTake_ = 0;
     std::size_t idle_ = 0;
+    // Items not yet read.
+    std::size_t undone_ = 0;
+    bool held_ = false;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

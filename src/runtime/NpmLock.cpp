@@ -4,6 +4,7 @@
 #include "Readers.h"
 #include "SmallJson.h"
 #include "VersionForms.h"
+#include "runtime/NpmLockSkim.h"
 
 #include <istream>
 #include <map>
@@ -281,6 +282,11 @@ FileReading NpmLockHandler::result() const {
 } // namespace
 
 FileReading readNpmLock(ByteSource& source) {
+    NpmLockSkim skimmed(source);
+    return readNpmLockDocument(skimmed);
+}
+
+FileReading readNpmLockDocument(ByteSource& source) {
     JsonStreamBuffer buffer(source);
     std::istream stream(&buffer);
     NpmLockHandler handler;

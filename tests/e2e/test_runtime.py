@@ -4,7 +4,6 @@ The fixtures are small, written for these tests, and with CR LF line ends
 on Windows."""
 
 import json
-import os
 import unittest
 
 from harness import ToolTestCase, lines, run_tool, tool_path, WINDOWS
@@ -174,9 +173,10 @@ class DetectRuntimeTest(ToolTestCase):
                 result = run_tool("detect-runtime", "--format", "json", tool_path(folder))
                 self.assertEqual(result.code, code, result.stderr)
                 document = json.loads(result.stdout)
-                found = [(os.path.relpath(d["file"].replace("\\", "/") if not WINDOWS else
-                                          d["file"], tool_path(folder)).replace("\\", "/"),
-                          d["package"], d["runtime"]) for d in document["declarations"]]
+                top = tool_path(folder) + SEP
+                found = [(d["file"][len(top):].replace(SEP, "/") if d["file"].startswith(top)
+                          else d["file"], d["package"], d["runtime"])
+                         for d in document["declarations"]]
                 self.assertEqual(len(found), len(expected), found)
                 for (file, package, runtime), (want_file, want_package, want_runtime) in zip(
                         found, expected):

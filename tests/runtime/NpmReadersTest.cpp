@@ -1,4 +1,5 @@
 #include "ReadingSupport.h"
+#include "runtime/NpmLockSkim.h"
 #include "testsupport/MemorySource.h"
 
 #include <gtest/gtest.h>
@@ -366,6 +367,48 @@ TEST(NpmLockTest, ABigLockfileIsStreamedInPieces) {
     EXPECT_EQ(test::describe(reading),
               std::vector<std::string>{"@esotericsoftware/spine-player|4.2.9|4.2|The version 4.2.9 "
                                        "gives the runtime 4.2."});
+}
+
+// The skim empties what names no Spine package, and must leave the reading
+// exactly as the whole lockfile gives it: for entries in their plainest
+// form and for every other kind, which it passes on for the parser to judge.
+TEST(NpmLockSkimTest, ReadsAsTheWholeLockfileReads) {
+    const std::string root = R"("": {"name": "game", "workspaces": ["apps/web"],
+        "dependencies": {"@esotericsoftware/spine-pixi-v8": "^4.2.0", "left-pad": "^1.0.0"}})";
+    const std::string spine =
+        R"("node_modules/@esotericsoftware/spine-pixi-v8": {"version": "4.2.43"})";
+    const std::string cases[] = {
+        // Plain entries, emptied: a workspace folder still counts by its key.
+        R"({"lockfileVersion": 3, "packages": {)" + root +
+            R"(, "apps/web": {"version": "1.0.0", "dependencies": {"lodash": "^4.0.0"}},
+            "node_modules/left-pad": {"version": "1.3.0", "dev": true, "n": -1.5e3, "x": null},
+            )" +
+            spine + "}}",
+        // An escape, a byte beyond ASCII, a control character: passed on.
+        R"({"lockfileVersion": 3, "packages": {)" + root +
+            R"(, "node_modules/a\u0062": {"version": "1.0.0"}, "node_modules/é": {"v": "1"},
+            "node_modules/t": {"v": "a	b"}, )" +
+            spine + "}}",
+        // Malformed entries that name no Spine package: the parser says so.
+        R"({"lockfileVersion": 3, "packages": {)" + root +
+            R"(, "node_modules/x": {"version" "1.0.0"}, )" + spine + "}}",
+        R"({"lockfileVersion": 3, "packages": {)" + root + R"(, "node_modules/x": {"v": tru}}})",
+        R"({"lockfileVersion": 3, "packages": {)" + root + R"(, "node_modules/x": {"v": 01}}})",
+        R"({"lockfileVersion": 3, "packages": {)" + root + R"(, "node_modules/x": [1,]}})",
+        R"({"lockfileVersion": 3, "packages": {)" + root + R"(, "node_modules/x": 7}})",
+        // Version 1, and a file that ends inside an entry.
+        R"({"lockfileVersion": 1, "dependencies": {"@esotericsoftware/spine-core": {"version":
+            "4.1.54"}, "lodash": {"version": "4.17.21", "requires": {"x": "1"}}}})",
+        R"({"lockfileVersion": 3, "packages": {)" + root + R"(, "node_modules/x": {"v": "1")",
+    };
+    for (const std::string& text : cases) {
+        test::MemorySource skimmed(text);
+        test::MemorySource whole(text);
+        const FileReading reading = readDeclarations(NpmLock, skimmed, {});
+        const FileReading expected = readNpmLockDocument(whole);
+        EXPECT_EQ(test::describe(reading), test::describe(expected)) << text;
+        EXPECT_EQ(reading.locks, expected.locks) << text;
+    }
 }
 
 } // namespace

@@ -1,0 +1,316 @@
+#include "runtime/NpmLockSkim.h"
+
+#include "Input.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace hbk {
+
+namespace {
+
+constexpr std::size_t kPiece = 64 * 1024;
+constexpr std::string_view kMarkers[] = {"@esotericsoftware/", "@pixi-spine/"};
+
+bool namesSpine(std::string_view bytes) {
+    return std::any_of(std::begin(kMarkers), std::end(kMarkers), [&](std::string_view marker) {
+        return bytes.find(marker) != std::string_view::npos;
+    });
+}
+
+// Whether the text is one entry, "key": value, of JSON in its plainest
+// form: strings of printable ASCII without escapes, numbers and literals as
+// JSON writes them, nested no deeper than any lockfile is. Every parser
+// takes such an entry as valid, so emptying it changes nothing a parser
+// would say of the file, only what it has to read.
+class PlainEntry {
+public:
+    explicit PlainEntry(std::string_view text)
+        : at_(text.data())
+        , end_(text.data() + text.size()) {}
+
+    bool check() {
+        if (!string() || !expect(':') || !value(0)) {
+            return false;
+        }
+        blanks();
+        return at_ == end_;
+    }
+
+private:
+    static constexpr int kDeepest = 32;
+
+    void blanks() {
+        while (at_ < end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\n' || *at_ == '\r')) {
+            ++at_;
+        }
+    }
+    bool expect(char c) {
+        blanks();
+        if (at_ == end_ || *at_ != c) {
+            return false;
+        }
+        ++at_;
+        return true;
+    }
+    bool string() {
+        if (!expect('"')) {
+            return false;
+        }
+        while (at_ < end_ && *at_ != '"') {
+            const auto c = static_cast<unsigned char>(*at_);
+            if (c < 0x20 || c > 0x7e || c == '\\') {
+                return false;
+            }
+            ++at_;
+        }
+        return at_++ < end_;
+    }
+    bool word(std::string_view text) {
+        if (static_cast<std::size_t>(end_ - at_) < text.size() ||
+            std::string_view(at_, text.size()) != text) {
+            return false;
+        }
+        at_ += text.size();
+        return true;
+    }
+    bool digits() {
+        const char* start = at_;
+        while (at_ < end_ && *at_ >= '0' && *at_ <= '9') {
+            ++at_;
+        }
+        return at_ > start;
+    }
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+    bool number() {
+        if (at_ < end_ && *at_ == '-') {
+            ++at_;
+        }
+        if (at_ < end_ && *at_ == '0') {
+            ++at_;
+        } else if (!digits()) {
+            return false;
+        }
+        if (at_ < end_ && *at_ == '.' && (++at_, !digits())) {
+            return false;
+        }
+        if (at_ < end_ && (*at_ == 'e' || *at_ == 'E')) {
+            ++at_;
+            if (at_ < end_ && (*at_ == '+' || *at_ == '-')) {
+                ++at_;
+            }
+            return digits();
+        }
+        return true;
+    }
+    bool members(char close, int depth) {
+        blanks();
+        if (at_ < end_ && *at_ == close) {
+            ++at_;
+            return true;
+        }
+        for (;;) {
+            if ((close == '}' && (!string() || !expect(':'))) || !value(depth)) {
+                return false;
+            }
+            blanks();
+            if (at_ < end_ && *at_ == ',') {
+                ++at_;
+                continue;
+            }
+            return expect(close);
+        }
+    }
+    bool value(int depth) {
+        blanks();
+        if (at_ == end_ || depth > kDeepest) {
+            return false;
+        }
+        switch (*at_) {
+        case '{':
+            ++at_;
+            return members('}', depth + 1);
+        case '[':
+            ++at_;
+            return members(']', depth + 1);
+        case '"':
+            return string();
+        case 't':
+            return word("true");
+        case 'f':
+            return word("false");
+        case 'n':
+            return word("null");
+        default:
+            return number();
+        }
+    }
+
+    const char* at_;
+    const char* end_;
+};
+
+// An entry, "key": value, with its value left empty when it is an object
+// or an array: the parser still sees the key (a workspace folder counts by
+// its key alone). Nothing when it is a value of another kind.
+std::optional<std::string> emptied(std::string_view entry) {
+    // An entry with escapes is passed on whole, so its key has none.
+    const std::size_t open = entry.find('"');
+    const std::size_t close = entry.find('"', open + 1);
+    const std::size_t value = entry.find_first_not_of(" \t\r\n:", close + 1);
+    if (open == std::string_view::npos || close == std::string_view::npos ||
+        value == std::string_view::npos || (entry[value] != '{' && entry[value] != '[')) {
+        return std::nullopt;
+    }
+    std::string text(entry.substr(0, close + 1));
+    text += entry[value] == '{' ? ":{}" : ":[]";
+    return text;
+}
+
+} // namespace
+
+NpmLockSkim::NpmLockSkim(ByteSource& source)
+    : source_(source)
+    , piece_(std::make_unique_for_overwrite<char[]>(kPiece)) {}
+
+std::size_t NpmLockSkim::read(char* buffer, std::size_t size) {
+    while (handedOut_ == out_.size()) {
+        out_.clear();
+        handedOut_ = 0;
+        if (!take()) {
+            return 0;
+        }
+    }
+    const std::size_t n = std::min(size, out_.size() - handedOut_);
+    std::memcpy(buffer, out_.data() + handedOut_, n);
+    handedOut_ += n;
+    return n;
+}
+
+bool NpmLockSkim::take() {
+    if (ended_) {
+        return false;
+    }
+    const std::size_t got = source_.read(piece_.get(), kPiece);
+    if (got == 0) {
+        ended_ = true;
+        // An entry the file ends in goes to the parser, which says so.
+        out_ += entry_;
+        entry_.clear();
+        return !out_.empty();
+    }
+    skim(piece_.get(), got);
+    return true;
+}
+
+void NpmLockSkim::skim(const char* bytes, std::size_t size) {
+    if (passing_) {
+        out_.append(bytes, size);
+        return;
+    }
+    std::size_t at = 0;
+    // Bytes not held back in an entry go straight on.
+    std::size_t from = 0;
+    const auto hold = [&](std::size_t to) {
+        if (inEntry_) {
+            entry_.append(bytes + from, to - from);
+        } else {
+            out_.append(bytes + from, to - from);
+        }
+        from = to;
+    };
+    while (at < size) {
+        if (inString_) {
+            if (escaped_) {
+                escaped_ = false;
+                ++at;
+                continue;
+            }
+            // To the next quote or backslash, a run at a time.
+            const char* stop = static_cast<const char*>(std::memchr(bytes + at, '"', size - at));
+            const char* slash = static_cast<const char*>(
+                std::memchr(bytes + at, '\\', (stop ? stop : bytes + size) - (bytes + at)));
+            if (slash != nullptr) {
+                escaped_ = true;
+                if (collectingTopKey_) {
+                    topKey_.append(bytes + at, static_cast<std::size_t>(slash - (bytes + at)));
+                }
+                at = static_cast<std::size_t>(slash - bytes) + 1;
+                continue;
+            }
+            const std::size_t end = stop ? static_cast<std::size_t>(stop - bytes) : size;
+            if (collectingTopKey_) {
+                topKey_.append(bytes + at, end - at);
+            }
+            at = end;
+            if (stop != nullptr) {
+                inString_ = false;
+                collectingTopKey_ = false;
+                ++at;
+            }
+            continue;
+        }
+        const char c = bytes[at];
+        switch (c) {
+        case '"':
+            inString_ = true;
+            if (depth_ == 1) {
+                topKey_.clear();
+                collectingTopKey_ = true;
+            } else if (depth_ == 2 && entries_ && !inEntry_) {
+                hold(at);
+                inEntry_ = true;
+            }
+            break;
+        case '{':
+        case '[':
+            if (++depth_ == 2) {
+                entries_ = c == '{' && (topKey_ == "packages" || topKey_ == "dependencies");
+            }
+            break;
+        case '}':
+        case ']':
+            if (depth_ == 2 && inEntry_) {
+                hold(at);
+                endEntry();
+            }
+            if (depth_ > 0) {
+                --depth_;
+            }
+            break;
+        case ',':
+            if (depth_ == 2 && inEntry_) {
+                hold(at);
+                endEntry();
+            }
+            break;
+        default:
+            break;
+        }
+        ++at;
+        if (inEntry_ && entry_.size() + (at - from) > kJsonValueCap) {
+            // Longer than any entry: the rest goes to the parser as it is,
+            // which stops at a value over its cap.
+            hold(at);
+            out_ += entry_;
+            entry_.clear();
+            inEntry_ = false;
+            passing_ = true;
+            out_.append(bytes + at, size - at);
+            return;
+        }
+    }
+    hold(size);
+}
+
+void NpmLockSkim::endEntry() {
+    inEntry_ = false;
+    const std::optional<std::string> empty =
+        namesSpine(entry_) || !PlainEntry(entry_).check() ? std::nullopt : emptied(entry_);
+    out_ += empty ? *empty : entry_;
+    entry_.clear();
+}
+
+} // namespace hbk
