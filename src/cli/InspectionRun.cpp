@@ -16,7 +16,7 @@ namespace hbk {
 namespace {
 
 // Output is written once this much is pending, in whole reports.
-constexpr std::size_t kOutputPiece = 64 * 1024;
+constexpr std::size_t kOutputPiece = std::size_t{64} << 10;
 
 std::string plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + ' ' + (count == 1 ? one : many);
@@ -52,7 +52,7 @@ void InspectionRun::awaitJudge() {
 }
 
 void InspectionRun::judgeBy(SupportedVersions versions) {
-    judge_ = std::move(versions);
+    judge_ = versions;
     reads_.release();
 }
 

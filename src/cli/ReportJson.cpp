@@ -56,7 +56,7 @@ void JsonArrayWriter::addText(std::string& out, std::string_view element) {
     empty_ = false;
 }
 
-void JsonArrayWriter::finish(std::string& out) {
+void JsonArrayWriter::finish(std::string& out) const {
     out += empty_ ? "[]\n" : "\n]\n";
 }
 

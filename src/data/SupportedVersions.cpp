@@ -33,9 +33,9 @@ DataReport SupportedVersions::report(DataFormat format, const Version& version) 
         return {format, DataStatus::Detected, version, "Spine data version detected."};
     }
     return {format, DataStatus::UnsupportedVersion, version,
-            runtime_
-                ? "Spine data version does not match the runtime version " + runtime_->toString() + "."
-                : "Spine data version is outside the supported range."};
+            runtime_ ? "Spine data version does not match the runtime version " +
+                           runtime_->toString() + "."
+                     : "Spine data version is outside the supported range."};
 }
 
 } // namespace hbk

@@ -11,7 +11,7 @@ namespace hbk {
 
 namespace {
 
-constexpr std::size_t kPiece = 64 * 1024;
+constexpr std::size_t kPiece = std::size_t{64} << 10;
 constexpr std::string_view kMarkers[] = {"@esotericsoftware/", "@pixi-spine/"};
 
 bool namesSpine(std::string_view bytes) {

@@ -29,7 +29,7 @@ private:
 
 namespace {
 
-constexpr NTSTATUS kTooManyOpenedFiles = static_cast<NTSTATUS>(0xC000011F);
+constexpr auto kTooManyOpenedFiles = static_cast<NTSTATUS>(0xC000011F);
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 struct Relative {
@@ -179,7 +179,7 @@ FolderOpening openFolderIn(const FolderHandle& parent, const EntryName& name) {
 bool listFolder(const FolderHandle& folder, std::vector<FolderEntry>& entries) {
     // Each call fills the buffer with as many entries as fit, each aligned
     // to 8 bytes, chained by their offsets.
-    std::vector<std::uint64_t> buffer(8 * 1024);
+    std::vector<std::uint64_t> buffer(std::size_t{8} << 10);
     const auto bytes = static_cast<DWORD>(buffer.size() * sizeof(buffer[0]));
     for (FILE_INFO_BY_HANDLE_CLASS kind = FileFullDirectoryRestartInfo;;
          kind = FileFullDirectoryInfo) {
@@ -224,7 +224,7 @@ OpenedFile openFileIn(const FolderHandle& folder, const EntryName& name, EntryTy
     Relative file =
         openRelative(folder.get(), name, kFileAccess, kFileOptions | FILE_OPEN_REPARSE_POINT);
     if (!file.handle) {
-        constexpr NTSTATUS kFileIsAFolder = static_cast<NTSTATUS>(0xC00000BA);
+        constexpr auto kFileIsAFolder = static_cast<NTSTATUS>(0xC00000BA);
         return {file.status == kFileIsAFolder ? FileOpening::NotAFile : FileOpening::NotOpened,
                 nullptr};
     }

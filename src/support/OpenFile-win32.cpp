@@ -30,7 +30,7 @@ std::unique_ptr<ByteSource> fileSource(UniqueHandle file) {
     return std::make_unique<HandleSource>(std::move(file));
 }
 
-OpenedFile openFile(const std::filesystem::path& path, ReadableFiles readable) {
+OpenedFile openFile(const std::filesystem::path& path, ReadableFiles kinds) {
     // Asked before opening, so that a folder is not opened; a device such
     // as NUL is refused by its type once open.
     const std::filesystem::file_type type = fileType(path);
@@ -48,7 +48,7 @@ OpenedFile openFile(const std::filesystem::path& path, ReadableFiles readable) {
     }
     const DWORD handleType = GetFileType(opened.get());
     if (handleType != FILE_TYPE_DISK &&
-        (readable == ReadableFiles::Regular || handleType != FILE_TYPE_PIPE)) {
+        (kinds == ReadableFiles::Regular || handleType != FILE_TYPE_PIPE)) {
         return {FileOpening::NotAFile, nullptr};
     }
     return {FileOpening::Opened, fileSource(std::move(opened))};

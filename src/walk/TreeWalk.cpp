@@ -29,9 +29,9 @@ struct Level {
 
 class Walk {
 public:
-    Walk(const fs::path& folder, TreeVisitor& visitor)
+    Walk(fs::path folder, TreeVisitor& visitor)
         : visitor_(visitor)
-        , folder_(folder)
+        , folder_(std::move(folder))
         , budget_(folderHandleBudget()) {}
 
     void run();
@@ -202,8 +202,9 @@ bool Walk::ensureOpen(std::size_t index) {
     const std::size_t room = budget_ > open_ ? budget_ - open_ : 0;
     for (std::size_t at = from + 1; at <= index; ++at) {
         FolderOpening opening = openIn(at - 1, levels_[at].name);
-        if (opening.status != FolderOpenStatus::Opened || opening.identity != levels_[at].identity) {
-            visitor_.unreadableFolder(levels_[at].pathEnd == 0 ? folder_ : levelPath(at));
+        if (opening.status != FolderOpenStatus::Opened ||
+            opening.identity != levels_[at].identity) {
+            visitor_.unreadableFolder(levelPath(at));
             abandonFrom(at);
             return false;
         }

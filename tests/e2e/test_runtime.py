@@ -76,11 +76,33 @@ ROWS = [
     ("npm-shrinkwrap.json is read rather than package-lock.json",
      {"npm-shrinkwrap.json": npm_lock_v3("4.2.43"), "package-lock.json": npm_lock_v3("4.1.54")},
      [("npm-shrinkwrap.json", "@esotericsoftware/spine-pixi-v8", "4.2")], 0),
+    ("npm lockfile, version 2",
+     {"package-lock.json": json.dumps({
+         "name": "game", "lockfileVersion": 2, "requires": True,
+         "packages": {"": {"dependencies": {"@esotericsoftware/spine-webgl": "^4.1.0"}},
+                      "node_modules/@esotericsoftware/spine-webgl": {"version": "4.1.54"}},
+         "dependencies": {"@esotericsoftware/spine-webgl": {"version": "4.1.54"}}})},
+     [("package-lock.json", "@esotericsoftware/spine-webgl", "4.1")], 0),
+    ("pnpm 5.4, a peer suffix after the version",
+     {"pnpm-lock.yaml": "lockfileVersion: 5.4\n\nspecifiers:\n"
+                        "  '@esotericsoftware/spine-pixi': ^4.2.0\n\ndependencies:\n"
+                        "  '@esotericsoftware/spine-pixi': 4.2.43_pixi.js@7.3.2\n"},
+     [("pnpm-lock.yaml", "@esotericsoftware/spine-pixi", "4.2")], 0),
+    ("pnpm 6.0",
+     {"pnpm-lock.yaml": "lockfileVersion: '6.0'\n\ndependencies:\n"
+                        "  '@esotericsoftware/spine-phaser':\n    specifier: ~4.1.10\n"
+                        "    version: 4.1.10(phaser@3.80.1)\n"},
+     [("pnpm-lock.yaml", "@esotericsoftware/spine-phaser", "4.1")], 0),
     ("pnpm 9.0",
      {"pnpm-lock.yaml": "lockfileVersion: '9.0'\n\nimporters:\n\n  .:\n    dependencies:\n"
                         "      '@esotericsoftware/spine-phaser':\n        specifier: ^4.2.0\n"
                         "        version: 4.2.10(phaser@3.80.1)\n"},
      [("pnpm-lock.yaml", "@esotericsoftware/spine-phaser", "4.2")], 0),
+    ("yarn classic, a key with several descriptors",
+     {"yarn.lock": '# yarn lockfile v1\n\n\n"@esotericsoftware/spine-player@^4.2.0", '
+                   '"@esotericsoftware/spine-player@~4.2.10":\n  version "4.2.43"\n'
+                   '  resolved "https://registry.yarnpkg.com/x.tgz#00"\n'},
+     [("yarn.lock", "@esotericsoftware/spine-player", "4.2")], 0),
     ("yarn berry",
      {"yarn.lock": '__metadata:\n  version: 8\n\n"app@workspace:.":\n  version: 0.0.0-use.local\n'
                    '  dependencies:\n    "@esotericsoftware/spine-webgl": "npm:^4.1.0"\n\n'

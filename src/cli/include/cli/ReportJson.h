@@ -31,7 +31,7 @@ public:
     // An element already written as JSON text, on one line.
     void addText(std::string& out, std::string_view element);
     // Closes the array and ends the line.
-    void finish(std::string& out);
+    void finish(std::string& out) const;
 
 private:
     bool empty_ = true;

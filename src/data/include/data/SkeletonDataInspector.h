@@ -29,7 +29,7 @@ DataReport inspectSource(ByteSource& source, const SupportedVersions& versions =
 class SkeletonDataInspector {
 public:
     explicit SkeletonDataInspector(SupportedVersions versions = {})
-        : versions_(std::move(versions)) {}
+        : versions_(versions) {}
 
     // A file named by the user, whatever its name: regular files and pipes
     // are read.

@@ -31,6 +31,6 @@ enum class ReadableFiles {
 };
 
 // Opens a file by its path, links followed, for reading front to back.
-OpenedFile openFile(const std::filesystem::path& path, ReadableFiles readable);
+OpenedFile openFile(const std::filesystem::path& path, ReadableFiles kinds);
 
 } // namespace hbk
