@@ -388,7 +388,7 @@ class PosixTreeTest(ToolTestCase):
             stanza(str(top) + "/" + name, "json", "detected", DETECTED, "4.2.1")
             for name in names]), stderr=summary({"detected": len(names)}), code=0)
 
-    @unittest.skipIf("asan" in str(BINARY), "AddressSanitizer reserves more address space")
+    @unittest.skipIf("san" in BINARY.parent.name, "a sanitizer reserves more address space")
     def test_out_of_memory_is_said_never_a_crash(self):
         # Under ever larger limits of address space the tool either runs to
         # its end or says "Out of memory." with exit code 1: never an abort.
