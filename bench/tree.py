@@ -96,6 +96,23 @@ def small_tree(root, count):
             '{"skeleton":{"spine":"4.2.11"},"bones":[{"name":"root"}]}')
 
 
+def deep_tree(root, depth):
+    """A folder `depth` levels deep, "d" inside "d", with a skeleton at the
+    bottom, made through folder handles: its paths pass what Linux takes."""
+    folder = os.open(root, os.O_RDONLY)
+    try:
+        for _ in range(depth):
+            os.mkdir("d", dir_fd=folder)
+            inner = os.open("d", os.O_RDONLY, dir_fd=folder)
+            os.close(folder)
+            folder = inner
+        fd = os.open("x.json", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=folder)
+        os.write(fd, b'{"skeleton":{"spine":"4.2.11"},"bones":[{"name":"root"}]}')
+        os.close(fd)
+    finally:
+        os.close(folder)
+
+
 def made(root, build):
     """The tree at `root`, made unless it is there from an earlier run."""
     marker = root / (".generator-" + GENERATOR)
@@ -210,6 +227,10 @@ def main():
         small = made(work / ("small-%d" % count), lambda root, n=count: small_tree(root, n))
         _, peak, _ = run_once([args.tool, "inspect-data", str(small)])
         print("  %6d files: %8.1f MiB" % (count, peak / 1024.0))
+    for depth in (10, 2000):
+        deep = made(work / ("deep-%d" % depth), lambda root, n=depth: deep_tree(root, n))
+        _, peak, _ = run_once([args.tool, "inspect-data", str(deep)])
+        print("  %6d folders deep: %8.1f MiB" % (depth, peak / 1024.0))
     print()
 
     if args.big:
