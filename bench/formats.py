@@ -10,7 +10,6 @@ the repository root, so the CI formats make each path repository-relative.
   formats.py --tool T [--windows-tool T.exe --wine W] [--work DIR] [--runs N]
 """
 
-import argparse
 import re
 import statistics
 import subprocess
@@ -49,13 +48,7 @@ def compare(title, command_of, runs):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--tool", required=True)
-    parser.add_argument("--windows-tool")
-    parser.add_argument("--wine")
-    parser.add_argument("--work", default="build/bench-trees")
-    parser.add_argument("--runs", type=int, default=20)
-    args = parser.parse_args()
+    args = tree.tool_arguments(__doc__).parse_args()
 
     assets = tree.made(Path(args.work).resolve() / "assets", tree.asset_tree)
     for runtime in [[], ["--runtime", "4.2"]]:

@@ -7,7 +7,6 @@ project of 10 files and on one of 10,000.
   runtime.py --tool T [--windows-tool T.exe --wine W] [--work DIR] [--runs N]
 """
 
-import argparse
 import json
 import random
 import statistics
@@ -62,13 +61,7 @@ def compare(title, auto, fixed, runs):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--tool", required=True)
-    parser.add_argument("--windows-tool")
-    parser.add_argument("--wine")
-    parser.add_argument("--work", default="build/bench-trees")
-    parser.add_argument("--runs", type=int, default=20)
-    args = parser.parse_args()
+    args = tree.tool_arguments(__doc__).parse_args()
 
     work = Path(args.work).resolve()
     root = tree.made(work / "project", lambda r: project(r, tree.asset_tree))

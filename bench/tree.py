@@ -129,6 +129,18 @@ def skeleton_files(root):
                   if p.is_file() and p.name.lower().endswith((".json", ".skel", ".skel.bytes")))
 
 
+def tool_arguments(description):
+    """The arguments the tree benchmarks share: the tools, where the trees
+    are kept, and how many runs."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--windows-tool")
+    parser.add_argument("--wine")
+    parser.add_argument("--work", default="build/bench-trees")
+    parser.add_argument("--runs", type=int, default=20)
+    return parser
+
+
 def wall_ms(command):
     start = time.perf_counter()
     subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
@@ -193,14 +205,9 @@ def single_file(tool, tree, runs):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--tool", required=True)
+    parser = tool_arguments(__doc__)
     parser.add_argument("--floor", required=True)
-    parser.add_argument("--windows-tool")
     parser.add_argument("--windows-floor")
-    parser.add_argument("--wine")
-    parser.add_argument("--work", default="build/bench-trees")
-    parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--big", type=int, default=100_000,
                         help="files named like skeletons in the big tree (0: none)")
     args = parser.parse_args()

@@ -141,25 +141,18 @@ void collectProperties(std::string_view text, Definitions& definitions) {
             definitions[key] = {value, '\''};
         }
     };
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.size(), rest.find('\n'));
-        std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(std::min(rest.size(), end + 1));
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
+    forEachLine(text, [&](std::string_view line) {
         const std::size_t slashes = line.size() - line.find_last_not_of('\\') - 1;
         const bool continued =
             line.find_last_not_of('\\') != std::string_view::npos && slashes % 2 == 1;
         logical += logical.empty() ? line : trimmed(line);
         if (continued) {
             logical.pop_back();
-            continue;
+            return;
         }
         take(logical);
         logical.clear();
-    }
+    });
     take(logical);
 }
 

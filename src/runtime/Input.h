@@ -2,6 +2,7 @@
 
 #include "support/ByteSource.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -34,6 +35,20 @@ std::string overCapProblem();
 
 // The text with each CR LF as LF, as every reader takes a line end.
 std::string withUnixLineEnds(std::string_view text);
+
+// Calls `take` with each line of a text read whole, without its LF or CR LF.
+template <typename Take>
+void forEachLine(std::string_view text, const Take& take) {
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.size(), text.find('\n'));
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(text.size(), end + 1));
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        take(line);
+    }
+}
 
 // The lines of a source, front to back, each without its LF or CR LF and
 // the first without a byte-order mark. A line longer than the cap ends the

@@ -49,21 +49,14 @@ FileReading readSpineVersionHeader(ByteSource& source) {
     }
     std::optional<std::string_view> major;
     std::optional<std::string_view> minor;
-    std::string_view rest(file.text);
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.size(), rest.find('\n'));
-        std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(std::min(rest.size(), end + 1));
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
+    forEachLine(file.text, [&](std::string_view line) {
         if (const std::optional<std::string_view> value = macroValue(line, "SPINE_MAJOR_VERSION")) {
             major = value;
         } else if (const std::optional<std::string_view> other =
                        macroValue(line, "SPINE_MINOR_VERSION")) {
             minor = other;
         }
-    }
+    });
     if (!major || !minor) {
         reading.declarations.push_back(declaration(
             kHeader, "",
