@@ -151,7 +151,7 @@ int runInspectData(const CommandLine& line) {
         return detected ? 0 : 1;
     }
     const SkeletonDataInspector inspector(versions);
-    InspectionRun run(inspector, *writer, readThreads());
+    InspectionRun run(inspector, *writer, threadedReadsPay() ? readThreads() : 0);
     if (fromProject) {
         return inspectAgainstTheProject(run, paths);
     }

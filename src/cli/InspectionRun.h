@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DataReportWriter.h"
-#include "OrderedReads.h"
+#include "cli/OrderedReads.h"
 #include "data/DataReport.h"
 #include "data/SkeletonDataInspector.h"
 #include "data/SupportedVersions.h"

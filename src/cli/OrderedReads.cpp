@@ -1,6 +1,7 @@
-#include "OrderedReads.h"
+#include "cli/OrderedReads.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -13,6 +14,9 @@ namespace {
 constexpr std::size_t kItemsPerThread = 4;
 // Items read and kept while deliveries are held: a few hundred KiB.
 constexpr std::size_t kHeldItems = 4096;
+// A read that takes longer waited for a disk or a network: from the page
+// cache one takes a few microseconds, a cold disk's a millisecond.
+constexpr std::chrono::nanoseconds kSlowRead = std::chrono::microseconds(100);
 
 } // namespace
 
@@ -29,14 +33,29 @@ OrderedReads::~OrderedReads() {
 void OrderedReads::add(FoundFile file) {
     Item item;
     item.path = file.path;
-    if (startWorker()) {
+    // Files in memory are read quicker here than handed to a thread; while
+    // reads wait for a disk or a network, the threads overlap them.
+    if (std::chrono::nanoseconds(recentRead_.load(std::memory_order_relaxed)) >= kSlowRead &&
+        startWorker()) {
         item.file = std::move(file);
     } else {
-        // No thread can read it: read here, in order all the same.
-        item.report = read_(file);
+        item.report = timedRead(file);
         item.done = true;
     }
     push(std::move(item));
+}
+
+// Reads a file and keeps a running mean of how long reads take.
+std::optional<DataReport> OrderedReads::timedRead(const FoundFile& file) {
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<DataReport> report = read_(file);
+    const std::int64_t took = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count();
+    // Threads may overwrite each other's sample: a mean is all it needs.
+    const std::int64_t recent = recentRead_.load(std::memory_order_relaxed);
+    recentRead_.store(recent + (took - recent) / 8, std::memory_order_relaxed);
+    return report;
 }
 
 // A thread is started when none is free, up to the number allowed; false
@@ -140,7 +159,7 @@ void OrderedReads::work() {
         std::optional<DataReport> report;
         std::exception_ptr error;
         try {
-            report = read_(file);
+            report = timedRead(file);
         } catch (...) {
             error = std::current_exception();
         }

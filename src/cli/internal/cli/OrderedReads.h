@@ -3,8 +3,10 @@
 #include "data/DataReport.h"
 #include "walk/TreeWalk.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -16,11 +18,13 @@
 
 namespace hbk {
 
-// The files a walk finds, read on a few threads while the walk goes on,
-// with every report handed back in the walk's order. Reading overlaps with
-// listing folders and with other reads, which a cold disk, a network share
-// or Windows' costly opens reward; a bounded number of items is in flight,
-// so memory stays bounded however many files there are.
+// The files a walk finds, read while the walk goes on, with every report
+// handed back in the walk's order. While reads wait for a disk or a network
+// (a cold cache, a share), files are handed to a few threads, which overlap
+// them with each other and with the listing of folders; while files come
+// from memory they are read on the spot, which costs less than a handover.
+// A bounded number of items is in flight, so memory stays bounded however
+// many files there are.
 class OrderedReads {
 public:
     // What reading one file came to: its report, or nothing for a file that
@@ -64,6 +68,7 @@ private:
     };
 
     bool startWorker();
+    std::optional<DataReport> timedRead(const FoundFile& file);
     void push(Item item);
     void deliverReady(std::unique_lock<std::mutex>& lock, bool drain);
     void work();
@@ -85,6 +90,8 @@ private:
     std::size_t undone_ = 0;
     bool held_ = false;
     bool stopping_ = false;
+    // A running mean of how long reads take, in nanoseconds.
+    std::atomic<std::int64_t> recentRead_ = 0;
     std::vector<std::thread> workers_;
 };
 

@@ -1,0 +1,9 @@
+#include "support/ReadThreads.h"
+
+namespace hbk {
+
+bool threadedReadsPay() {
+    return true;
+}
+
+} // namespace hbk
