@@ -49,9 +49,12 @@ void OrderedReads::add(FoundFile file) {
 std::optional<DataReport> OrderedReads::timedRead(const FoundFile& file) {
     const auto start = std::chrono::steady_clock::now();
     std::optional<DataReport> report = read_(file);
-    const std::int64_t took = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                  std::chrono::steady_clock::now() - start)
-                                  .count();
+    // A sample counts for at most twice the bound, so that one read held up
+    // by chance (the thread preempted, say) cannot send a tree in memory to
+    // the threads: that takes five slow reads in a row.
+    const std::int64_t took =
+        std::min<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start, 2 * kSlowRead)
+            .count();
     // Threads may overwrite each other's sample: a mean is all it needs.
     const std::int64_t recent = recentRead_.load(std::memory_order_relaxed);
     recentRead_.store(recent + (took - recent) / 8, std::memory_order_relaxed);

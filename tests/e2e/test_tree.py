@@ -285,11 +285,11 @@ class TreeTest(ToolTestCase):
             stderr=summary({"detected": 7, "unsupported-version": 2}), code=1)
 
     def test_a_tree_deeper_than_a_path_can_be(self):
-        # 2,000 levels natively: the deepest paths are 4,000 characters long,
-        # beyond what Linux resolves in one path. Under Wine 300, past the
-        # 260 characters of a Windows path, as Wine's every open takes time
-        # that grows with the depth. Each file is read all the same.
-        top, names = deep_tree(self, 300 if WINDOWS else 2000, 100 if WINDOWS else 500)
+        # 2,100 levels natively: the deepest paths pass 4,200 bytes, beyond
+        # the 4,096 Linux resolves in one path. Under Wine 300, past the 260
+        # characters of a Windows path, as Wine's every open takes time that
+        # grows with the depth. Each file is read all the same.
+        top, names = deep_tree(self, 300 if WINDOWS else 2100, 100 if WINDOWS else 500)
         folder = tool_path(top)
         result = run_tool("inspect-data", folder, timeout=300)
         self.assertRun(result, stdout=stanzas(*[
