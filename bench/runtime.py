@@ -1,8 +1,9 @@
 """inspect-data --runtime auto beside --runtime 4.2 on the asset tree of
 bench/tree.py, in a project that declares its runtime in a package.json and
 a package-lock.json of 5 MB (thousands of packages, as a web game's has),
-the repetitions taken in turns; and the peak memory of the search on a
-project of 10 files and on one of 10,000.
+the repetitions taken in turns, with what the search costs alone (natively:
+detect-runtime on the project, and on its lockfile only); and the peak
+memory of the search on a project of 10 files and on one of 10,000.
 
   runtime.py --tool T [--windows-tool T.exe --wine W] [--work DIR] [--runs N]
 """
@@ -47,16 +48,23 @@ def project(root, build_assets):
     (root / "package-lock.json").write_text(lockfile(5_000_000))
 
 
-def compare(title, auto, fixed, runs):
+def compare(title, auto, fixed, runs, alone=()):
+    """`alone`: (label, command) pairs of parts of the search, timed in the
+    same turns."""
     times = {"auto": [], "fixed": []}
+    times.update({label: [] for label, _ in alone})
     for _ in range(runs):
         times["auto"].append(tree.wall_ms(auto))
         times["fixed"].append(tree.wall_ms(fixed))
-    auto_ms, fixed_ms = statistics.median(times["auto"]), statistics.median(times["fixed"])
+        for label, command in alone:
+            times[label].append(tree.wall_ms(command))
+    fixed_ms = statistics.median(times["fixed"])
     print(title)
     print("  %-48s %10.1f ms" % ("inspect-data --runtime 4.2 <project>", fixed_ms))
-    print("  %-48s %10.1f ms  %.2fx --runtime 4.2" % ("inspect-data --runtime auto <project>",
-                                                       auto_ms, auto_ms / fixed_ms))
+    for label in ["auto"] + [label for label, _ in alone]:
+        shown = "inspect-data --runtime auto <project>" if label == "auto" else label
+        ms = statistics.median(times[label])
+        print("  %-48s %10.1f ms  %.2fx --runtime 4.2" % (shown, ms, ms / fixed_ms))
     print("  (%d runs each, in turns)\n" % runs)
 
 
@@ -69,7 +77,9 @@ def main():
     print("project: the asset tree and a package-lock.json of %.1f MB in %s\n" %
           (lock.stat().st_size / 1e6, root))
     compare("native, warm", [args.tool, "inspect-data", "--runtime", "auto", str(root)],
-            [args.tool, "inspect-data", "--runtime", "4.2", str(root)], args.runs)
+            [args.tool, "inspect-data", "--runtime", "4.2", str(root)], args.runs,
+            [("detect-runtime <project>", [args.tool, "detect-runtime", str(root)]),
+             ("detect-runtime <package-lock.json>", [args.tool, "detect-runtime", str(lock)])])
     if args.windows_tool:
         path = tree.windows_path(root)
         compare("under Wine, warm",
