@@ -51,7 +51,7 @@ std::optional<DataReport> OrderedReads::timedRead(const FoundFile& file) {
     std::optional<DataReport> report = read_(file);
     // A sample counts for at most twice the bound, so that one read held up
     // by chance (the thread preempted, say) cannot send a tree in memory to
-    // the threads: that takes five slow reads in a row.
+    // the threads: that takes several slow reads in a row.
     const std::int64_t took =
         std::min<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start, 2 * kSlowRead)
             .count();
