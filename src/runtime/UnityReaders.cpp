@@ -141,21 +141,8 @@ FileReading readUnityVersionText(ByteSource& source) {
     FileReading reading;
     // The opening sentence and the version after it stand in the first line;
     // the rest of a long file need not be read.
-    std::string text;
-    text.resize(4096);
-    std::size_t have = 0;
-    while (have < text.size()) {
-        const std::size_t got = source.read(text.data() + have, text.size() - have);
-        if (got == 0) {
-            break;
-        }
-        have += got;
-    }
-    text.resize(have);
-    std::string_view rest(text);
-    if (rest.starts_with("\xEF\xBB\xBF")) {
-        rest.remove_prefix(3);
-    }
+    const SmallFile head = readSmallFile(source, 4096);
+    std::string_view rest(head.text);
     rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t\r\n")));
     if (!rest.starts_with(kVersionTextOpening)) {
         return reading;
