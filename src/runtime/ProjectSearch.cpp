@@ -172,12 +172,23 @@ private:
 };
 
 void Below::folder(const fs::path& path, std::vector<FolderEntry>& entries) {
-    const auto holds = [&](std::string_view name, bool folderOnly) {
-        return std::any_of(entries.begin(), entries.end(), [&](const FolderEntry& entry) {
-            return asciiName(entry.name) == name &&
-                   (!folderOnly || entry.type == EntryType::Folder);
-        });
-    };
+    // What the folder holds that changes how it is searched, found in one
+    // pass over its entries.
+    bool holdsGit = false;
+    // Derived, git-ignored and often stale in a Unity project.
+    bool unityProject = false;
+    // npm reads npm-shrinkwrap.json rather than package-lock.json; pub reads
+    // pubspec.yaml only to make the lock.
+    bool shrinkwrap = false;
+    bool pubspecLock = false;
+    for (const FolderEntry& entry : entries) {
+        const std::string name = asciiName(entry.name);
+        holdsGit = holdsGit || name == ".git";
+        unityProject =
+            unityProject || (name == "ProjectSettings" && entry.type == EntryType::Folder);
+        shrinkwrap = shrinkwrap || name == "npm-shrinkwrap.json";
+        pubspecLock = pubspecLock || name == "pubspec.lock";
+    }
     Level level;
     if (levels_.empty()) {
         level.name = rootName_;
@@ -186,16 +197,10 @@ void Below::folder(const fs::path& path, std::vector<FolderEntry>& entries) {
         level.name = asciiName(path.filename().native());
         level.physical = levels_.back().physical / path.filename();
         // The path given may hold .git: it is the project's own repository.
-        level.nestedRepository = levels_.back().nestedRepository || holds(".git", false);
+        level.nestedRepository = levels_.back().nestedRepository || holdsGit;
         level.haxelibRepository = levels_.back().haxelibRepository;
     }
     level.haxelibRepository = level.haxelibRepository || level.name == ".haxelib";
-    // Derived, git-ignored and often stale in a Unity project.
-    const bool unityProject = holds("ProjectSettings", true);
-    // npm reads npm-shrinkwrap.json rather than package-lock.json; pub reads
-    // pubspec.yaml only to make the lock.
-    const bool shrinkwrap = holds("npm-shrinkwrap.json", false);
-    const bool pubspecLock = holds("pubspec.lock", false);
     std::erase_if(entries, [&](const FolderEntry& entry) {
         const std::string name = asciiName(entry.name);
         if (entry.type == EntryType::Folder) {
