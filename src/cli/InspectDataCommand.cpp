@@ -82,14 +82,10 @@ int inspectAgainstTheProject(InspectionRun& run, const std::vector<std::filesyst
             run.abandon();
         }
     });
-    try {
-        for (const std::filesystem::path& path : paths) {
-            run.inspectArgument(path);
-        }
-    } catch (...) {
-        search.join();
-        run.endDocument();
-        throw;
+    // An error here leaves through the search's join, and then through the
+    // caller's end of the document.
+    for (const std::filesystem::path& path : paths) {
+        run.inspectArgument(path);
     }
     search.join();
     if (failure) {
@@ -152,20 +148,20 @@ int runInspectData(const CommandLine& line) {
     }
     const SkeletonDataInspector inspector(versions);
     InspectionRun run(inspector, *writer, threadedReadsPay() ? readThreads() : 0);
-    if (fromProject) {
-        return inspectAgainstTheProject(run, paths);
-    }
     try {
+        if (fromProject) {
+            return inspectAgainstTheProject(run, paths);
+        }
         for (const std::filesystem::path& path : paths) {
             run.inspectArgument(path);
         }
+        return run.finish();
     } catch (...) {
         // Out of memory, say: what was written still ends as a whole
         // document, and the error is told as it would be.
         run.endDocument();
         throw;
     }
-    return run.finish();
 }
 
 } // namespace hbk

@@ -200,11 +200,7 @@ void OrderedReads::abandon() {
 }
 
 void OrderedReads::stop() {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    toRead_.notify_all();
+    abandon();
     for (std::thread& worker : workers_) {
         worker.join();
     }
