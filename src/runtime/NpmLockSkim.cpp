@@ -3,6 +3,7 @@
 #include "Input.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -20,19 +21,39 @@ bool namesSpine(std::string_view bytes) {
     });
 }
 
-// Whether the text is one entry, "key": value, of JSON in its plainest
-// form: strings of printable ASCII without escapes, numbers and literals as
-// JSON writes them, nested no deeper than any lockfile is. Every parser
-// takes such an entry as valid, so emptying it changes nothing a parser
-// would say of the file, only what it has to read.
+// The bytes a string in JSON's plainest form holds: printable ASCII, but
+// the quote that ends it and the backslash of an escape.
+constexpr std::array<bool, 256> kPlainInString = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c <= 0x7e; ++c) {
+        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    }
+    return plain;
+}();
+
+// Reads one entry, "key": value, of JSON in its plainest form: strings of
+// printable ASCII without escapes, numbers and literals as JSON writes
+// them, nested no deeper than any lockfile is. Every parser takes such an
+// entry as valid, so emptying it changes nothing a parser would say of the
+// file, only what it has to read.
 class PlainEntry {
 public:
     explicit PlainEntry(std::string_view text)
-        : at_(text.data())
+        : start_(text.data())
+        , at_(text.data())
         , end_(text.data() + text.size()) {}
 
-    bool check() {
+    // How long the entry at the start of the text is, without the blanks
+    // after it; nothing when it is not one in that form.
+    std::optional<std::size_t> read() {
         if (!string() || !expect(':') || !value(0)) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(at_ - start_);
+    }
+    // Whether the text is one such entry and blanks.
+    bool check() {
+        if (!read()) {
             return false;
         }
         blanks();
@@ -59,14 +80,10 @@ private:
         if (!expect('"')) {
             return false;
         }
-        while (at_ < end_ && *at_ != '"') {
-            const auto c = static_cast<unsigned char>(*at_);
-            if (c < 0x20 || c > 0x7e || c == '\\') {
-                return false;
-            }
+        while (at_ < end_ && kPlainInString[static_cast<unsigned char>(*at_)]) {
             ++at_;
         }
-        return at_++ < end_;
+        return at_ < end_ && *at_++ == '"';
     }
     bool word(std::string_view text) {
         if (static_cast<std::size_t>(end_ - at_) < text.size() ||
@@ -148,6 +165,7 @@ private:
         }
     }
 
+    const char* start_;
     const char* at_;
     const char* end_;
 };
@@ -167,6 +185,23 @@ std::optional<std::string> emptied(std::string_view entry) {
     std::string text(entry.substr(0, close + 1));
     text += entry[value] == '{' ? ":{}" : ":[]";
     return text;
+}
+
+// How long the entry at the start of the bytes is, up to the comma or
+// bracket after it, when it is a plain one that names no Spine package and
+// ends within them: what the skim passes on emptied without holding it.
+std::optional<std::size_t> plainEntryLength(std::string_view bytes) {
+    const std::optional<std::size_t> read = PlainEntry(bytes).read();
+    if (!read) {
+        return std::nullopt;
+    }
+    const std::size_t end = bytes.find_first_not_of(" \t\r\n", *read);
+    if (end == std::string_view::npos ||
+        (bytes[end] != ',' && bytes[end] != '}' && bytes[end] != ']') ||
+        namesSpine(bytes.substr(0, end))) {
+        return std::nullopt;
+    }
+    return end;
 }
 
 } // namespace
@@ -255,13 +290,26 @@ void NpmLockSkim::skim(const char* bytes, std::size_t size) {
         const char c = bytes[at];
         switch (c) {
         case '"':
+            if (depth_ == 2 && entries_ && !inEntry_) {
+                hold(at);
+                // Most entries are plain and wholly in the piece: they go on
+                // emptied from where they lie, and the skim resumes at the
+                // comma or bracket after them.
+                if (const std::optional<std::size_t> length =
+                        plainEntryLength(std::string_view(bytes + at, size - at))) {
+                    const std::string_view entry(bytes + at, *length);
+                    const std::optional<std::string> empty = emptied(entry);
+                    out_ += empty ? std::string_view(*empty) : entry;
+                    at += *length;
+                    from = at;
+                    continue;
+                }
+                inEntry_ = true;
+            }
             inString_ = true;
             if (depth_ == 1) {
                 topKey_.clear();
                 collectingTopKey_ = true;
-            } else if (depth_ == 2 && entries_ && !inEntry_) {
-                hold(at);
-                inEntry_ = true;
             }
             break;
         case '{':
