@@ -119,50 +119,66 @@ std::optional<std::string_view> LineReader::next() {
     return line;
 }
 
-JsonStreamBuffer::JsonStreamBuffer(ByteSource& source)
+JsonInput::JsonInput(ByteSource& source)
     : source_(source)
     , buffer_(std::make_unique_for_overwrite<char[]>(kPiece)) {}
 
-JsonStreamBuffer::int_type JsonStreamBuffer::underflow() {
+const char* JsonInput::next() {
     if (tokenTooLong_) {
-        return traits_type::eof();
+        return nullptr;
     }
     const std::size_t got = source_.read(buffer_.get(), kPiece);
     if (got == 0 || !watch(std::string_view(buffer_.get(), got))) {
-        return traits_type::eof();
+        return nullptr;
     }
-    setg(buffer_.get(), buffer_.get(), buffer_.get() + got);
-    return traits_type::to_int_type(buffer_[0]);
+    end_ = buffer_.get() + got;
+    return buffer_.get();
 }
 
-bool JsonStreamBuffer::watch(std::string_view bytes) {
-    return std::ranges::all_of(bytes, [this](char c) { return watch(c); });
-}
-
-bool JsonStreamBuffer::watch(char c) {
+bool JsonInput::watch(std::string_view bytes) {
     // A token is a string, from its quote to its closing one, or a run of
     // bytes that are neither structure nor blanks (a number, a literal, or
     // the garbage of a malformed file).
-    if (inString_) {
-        if (escaped_) {
-            escaped_ = false;
-        } else if (c == '\\') {
-            escaped_ = true;
-        } else if (c == '"') {
-            inString_ = false;
-            tokenLength_ = 0;
-            return true;
+    for (const char c : bytes) {
+        if (inString_) {
+            if (escaped_) {
+                escaped_ = false;
+            } else if (c == '\\') {
+                escaped_ = true;
+            } else if (c == '"') {
+                inString_ = false;
+                tokenLength_ = 0;
+                continue;
+            }
+        } else {
+            switch (c) {
+            case '"':
+                inString_ = true;
+                tokenLength_ = 0;
+                continue;
+            case '{':
+            case '}':
+            case '[':
+            case ']':
+            case ',':
+            case ':':
+            case ' ':
+            case '\t':
+            case '\r':
+            case '\n':
+            case '\0':
+                tokenLength_ = 0;
+                continue;
+            default:
+                break;
+            }
         }
-    } else if (c == '"') {
-        inString_ = true;
-        tokenLength_ = 0;
-        return true;
-    } else if (c == '\0' || std::strchr("{}[],: \t\r\n", c) != nullptr) {
-        tokenLength_ = 0;
-        return true;
+        if (++tokenLength_ > kJsonValueCap) {
+            tokenTooLong_ = true;
+            return false;
+        }
     }
-    tokenTooLong_ = ++tokenLength_ > kJsonValueCap;
-    return !tokenTooLong_;
+    return true;
 }
 
 } // namespace hbk

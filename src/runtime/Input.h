@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <optional>
-#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -76,25 +76,62 @@ private:
     bool first_ = true;
 };
 
-// A source as a stream buffer for nlohmann-json's parser, read in pieces.
-// It watches the bytes it hands on: a string or other token longer than
-// kJsonValueCap ends the stream there, since the parser would keep it whole.
-class JsonStreamBuffer final : public std::streambuf {
+// A source as the input of nlohmann-json's parser, read in pieces, with an
+// iterator the parser's lexer takes a byte at a time without a call. It
+// watches the bytes it hands on: a string or other token longer than
+// kJsonValueCap ends the input there, since the parser would keep it whole.
+class JsonInput {
 public:
-    explicit JsonStreamBuffer(ByteSource& source);
+    explicit JsonInput(ByteSource& source);
+
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char*;
+        using reference = const char&;
+
+        Iterator() = default;
+        explicit Iterator(JsonInput& input)
+            : input_(&input)
+            , at_(input.next()) {}
+
+        reference operator*() const { return *at_; }
+        Iterator& operator++() {
+            if (++at_ == input_->end_) {
+                at_ = input_->next();
+            }
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        // Every iterator at the end is the default one.
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+    private:
+        JsonInput* input_ = nullptr;
+        const char* at_ = nullptr;
+    };
+
+    // Once only: the input is read as it is iterated.
+    Iterator begin() { return Iterator(*this); }
+    static Iterator end() { return {}; }
 
     bool tokenTooLong() const { return tokenTooLong_; }
 
-protected:
-    int_type underflow() override;
-
 private:
+    // The start of the next piece; null at the end or at a token over the cap.
+    const char* next();
     // Scans the new bytes; false at a token over the cap.
     bool watch(std::string_view bytes);
-    bool watch(char c);
 
     ByteSource& source_;
     std::unique_ptr<char[]> buffer_;
+    const char* end_ = nullptr;
     bool inString_ = false;
     bool escaped_ = false;
     std::size_t tokenLength_ = 0;

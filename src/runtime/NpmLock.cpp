@@ -6,7 +6,6 @@
 #include "VersionForms.h"
 #include "runtime/NpmLockSkim.h"
 
-#include <istream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -287,12 +286,11 @@ FileReading readNpmLock(ByteSource& source) {
 }
 
 FileReading readNpmLockDocument(ByteSource& source) {
-    JsonStreamBuffer buffer(source);
-    std::istream stream(&buffer);
+    JsonInput input(source);
     NpmLockHandler handler;
-    const bool read = Json::sax_parse(stream, &handler);
+    const bool read = Json::sax_parse(input.begin(), JsonInput::end(), &handler);
     std::string problem = handler.problem();
-    if (buffer.tokenTooLong()) {
+    if (input.tokenTooLong()) {
         problem = "a value is longer than " + std::to_string(kJsonValueCap) + " bytes";
     } else if (problem.empty() && !read) {
         problem = "it is not valid JSON";
