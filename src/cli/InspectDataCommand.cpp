@@ -28,8 +28,8 @@ struct ProjectRuntime {
     RuntimeAgreement agreement;
 };
 
-ProjectRuntime searchProject(const std::vector<std::filesystem::path>& paths) {
-    ProjectRuntime project{findDeclarations(paths), {}};
+ProjectRuntime agreedOn(ProjectDeclarations found) {
+    ProjectRuntime project{std::move(found), {}};
     project.agreement = agreeOn(project.found.declarations);
     return project;
 }
@@ -62,17 +62,19 @@ std::string summaryStart(const RuntimeAgreement& agreement) {
     return text + ". ";
 }
 
-// The gate against the runtime the project ships: the project is searched
-// on a thread of its own while the files are read, and the reports wait to
-// be judged until the search is done, so the search costs little more than
-// the longer of the two.
+// The gate against the runtime the project ships. One walk serves the
+// reads and the search: the files the search reads (a lockfile, say) are
+// read on a thread of its own while the walk goes on, and the reports wait
+// to be judged until the search is done. When more wait than are kept, the
+// search walks on its own, and the walk waits for it.
 int inspectAgainstTheProject(InspectionRun& run, const std::vector<std::filesystem::path>& paths) {
+    SharedSearch shared(paths);
     ProjectRuntime project;
     std::exception_ptr failure;
-    run.awaitJudge();
+    run.awaitJudge([&] { shared.walkAlone(); });
     std::jthread search([&] {
         try {
-            project = searchProject(paths);
+            project = agreedOn(shared.run());
         } catch (...) {
             failure = std::current_exception();
         }
@@ -82,10 +84,17 @@ int inspectAgainstTheProject(InspectionRun& run, const std::vector<std::filesyst
             run.abandon();
         }
     });
-    // An error here leaves through the search's join, and then through the
-    // caller's end of the document.
-    for (const std::filesystem::path& path : paths) {
-        run.inspectArgument(path);
+    {
+        // An error here leaves through the search, which then no longer
+        // waits for the walk; through the search's join; and through the
+        // caller's end of the document.
+        struct Leaving {
+            SharedSearch& shared;
+            ~Leaving() { shared.walkAlone(); }
+        } leaving{shared};
+        for (std::size_t at = 0; at < paths.size(); ++at) {
+            shared.walked(run.inspectArgument(paths[at], shared.beside(at)));
+        }
     }
     search.join();
     if (failure) {
@@ -128,7 +137,7 @@ int runInspectData(const CommandLine& line) {
 
     if (paths.size() == 1 && !isFolder(paths[0])) {
         if (fromProject) {
-            const ProjectRuntime project = searchProject(paths);
+            const ProjectRuntime project = agreedOn(findDeclarations(paths));
             if (!toldRuntime(project)) {
                 return 2;
             }

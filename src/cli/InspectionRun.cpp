@@ -47,8 +47,8 @@ InspectionRun::InspectionRun(const SkeletonDataInspector& inspector, DataReportW
               report(path, *made);
           }) {}
 
-void InspectionRun::awaitJudge() {
-    reads_.hold();
+void InspectionRun::awaitJudge(std::function<void()> whenFull) {
+    reads_.hold(std::move(whenFull));
 }
 
 void InspectionRun::judgeBy(SupportedVersions versions) {
@@ -61,20 +61,25 @@ void InspectionRun::abandon() {
     reads_.abandon();
 }
 
-void InspectionRun::inspectArgument(const std::filesystem::path& path) {
+bool InspectionRun::inspectArgument(const std::filesystem::path& path, TreeVisitor* beside) {
     if (done()) {
-        return;
+        return false;
     }
-    if (isFolder(path)) {
-        walkTree(path, *this);
-    } else {
+    if (!isFolder(path)) {
         // Named by the user, it is read here and now: it may be a pipe.
         reads_.add(path, inspector_.inspect(path));
+        return false;
     }
+    if (beside == nullptr) {
+        walkTree(path, *this);
+        return false;
+    }
+    TreeVisitor* const visitors[] = {this, beside};
+    walkTree(path, visitors);
+    return true;
 }
 
-void InspectionRun::folder(const std::filesystem::path& /*path*/,
-                           std::vector<FolderEntry>& entries) {
+void InspectionRun::folder(const ListedFolder& /*folder*/, std::vector<FolderEntry>& entries) {
     // Every folder is entered; files are opened only when named like
     // skeletons.
     std::erase_if(entries, [](const FolderEntry& entry) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,10 +31,11 @@ public:
                   std::size_t threads);
 
     // Reports wait, while the files are read, until judgeBy(): what they are
-    // judged by is still being found. From any thread: judgeBy() lets them
-    // go on, judged by `versions`; abandon() drops them, and the run writes
-    // nothing at all.
-    void awaitJudge();
+    // judged by is still being found. So many wait at most before the walk
+    // waits too, after calling `whenFull` once, on the walk's thread. From
+    // any thread: judgeBy() lets them go on, judged by `versions`; abandon()
+    // drops them, and the run writes nothing at all.
+    void awaitJudge(std::function<void()> whenFull = {});
     void judgeBy(SupportedVersions versions);
     void abandon();
 
@@ -41,10 +43,11 @@ public:
     void startSummaryWith(std::string start) { summaryStart_ = std::move(start); }
 
     // A path given on the command line: a folder is walked, anything else
-    // inspected whatever its name. Nothing once the output has failed.
-    void inspectArgument(const std::filesystem::path& path);
+    // inspected whatever its name. Nothing once the output has failed. A
+    // folder is walked with `beside` too, when there is one: true then.
+    bool inspectArgument(const std::filesystem::path& path, TreeVisitor* beside = nullptr);
 
-    void folder(const std::filesystem::path& path, std::vector<FolderEntry>& entries) override;
+    void folder(const ListedFolder& folder, std::vector<FolderEntry>& entries) override;
     void file(FoundFile file) override;
     void notAFile(const std::filesystem::path& path) override;
     void unreadableFolder(const std::filesystem::path& path) override;

@@ -109,8 +109,16 @@ void OrderedReads::deliverReady(std::unique_lock<std::mutex>& lock, bool drain) 
         }
         if (held_) {
             // Reading goes on, and what is read is kept, up to a bound.
-            if (!drain && undone_ < inFlight_ && items_.size() < kHeldItems) {
+            const bool full = items_.size() >= kHeldItems;
+            if (!drain && undone_ < inFlight_ && !full) {
                 return;
+            }
+            if (full && !drain && whenFull_) {
+                const std::function<void()> told = std::exchange(whenFull_, {});
+                lock.unlock();
+                told();
+                lock.lock();
+                continue;
             }
             readDone_.wait(lock);
             continue;
@@ -177,9 +185,10 @@ void OrderedReads::work() {
     }
 }
 
-void OrderedReads::hold() {
+void OrderedReads::hold(std::function<void()> whenFull) {
     const std::lock_guard lock(mutex_);
     held_ = true;
+    whenFull_ = std::move(whenFull);
 }
 
 void OrderedReads::release() {

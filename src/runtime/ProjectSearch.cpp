@@ -9,7 +9,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -46,17 +52,28 @@ bool isRuntimesOwn(DeclarationFile kind) {
 }
 
 // The ASCII text of a name: every name of the table is ASCII, so a name
-// with any other character is none of them.
+// with any other character is none of them (""). A name of bytes is its own
+// text; one of UTF-16 units is copied into `text`.
+std::string_view asciiName(const fs::path::string_type& name, std::string& text) {
+    using Unit = std::make_unsigned_t<fs::path::value_type>;
+    const bool ascii = std::all_of(name.begin(), name.end(), [](const auto unit) {
+        const auto code = static_cast<Unit>(unit);
+        return code != 0 && code < 0x80;
+    });
+    if (!ascii) {
+        return {};
+    }
+    if constexpr (std::is_same_v<fs::path::value_type, char>) {
+        return name;
+    } else {
+        text.assign(name.begin(), name.end());
+        return text;
+    }
+}
+
 std::string asciiName(const fs::path::string_type& name) {
     std::string text;
-    for (const auto unit : name) {
-        const auto code = static_cast<std::make_unsigned_t<fs::path::value_type>>(unit);
-        if (code == 0 || code >= 0x80) {
-            return {};
-        }
-        text += static_cast<char>(code);
-    }
-    return text;
+    return std::string(asciiName(name, text));
 }
 
 bool isThere(const fs::path& path) {
@@ -86,6 +103,22 @@ public:
     }
 };
 
+// Where the walk below a path sends what it finds: the files to read, each
+// with the kinds it is read as and the physical folder that holds it, and
+// sentences saying what could not be read.
+class Findings {
+public:
+    virtual ~Findings() = default;
+    virtual void found(FoundFile file, std::vector<DeclarationFile> kinds, fs::path folder) = 0;
+    virtual void unread(std::string sentence) = 0;
+    // A file the walk will come to, told when its folder is listed: it may
+    // be read ahead of its turn, as long as it counts in its turn.
+    virtual void ahead(FoundFile /*file*/, std::vector<DeclarationFile> /*kinds*/,
+                       fs::path /*folder*/) {}
+    // Whether nothing more is wanted.
+    virtual bool done() const { return false; }
+};
+
 // One file read as one kind.
 struct Reading {
     fs::path file;
@@ -98,7 +131,14 @@ struct Reading {
     FileReading reading;
 };
 
-class Search {
+// What reading one file came to: a reading for each kind, and the sentence
+// that says it could not be read, when it could not.
+struct FileOutcome {
+    std::vector<Reading> readings;
+    std::string unread;
+};
+
+class Search final : public Findings {
 public:
     explicit Search(ProjectDeclarations& found)
         : found_(found) {
@@ -106,14 +146,18 @@ public:
         current_ = fs::canonical(fs::current_path(error), error);
     }
 
+    // A path searched above and below.
     void path(const fs::path& given);
-    void readFound(const FoundFile& file, std::span<const DeclarationFile> kinds,
+    // Reads what is above a path, and the path itself when it is a file;
+    // the folder to search below it in its physical form, when it is one.
+    std::optional<fs::path> start(const fs::path& given);
+    void below(const fs::path& given, const fs::path& physical);
+    void found(FoundFile file, std::vector<DeclarationFile> kinds, fs::path folder) override;
+    void unread(std::string sentence) override { found_.unread.push_back(std::move(sentence)); }
+    // A found file read before its turn, kept for found().
+    void readAhead(const FoundFile& file, std::span<const DeclarationFile> kinds,
                    const fs::path& folder);
-    void unread(std::string sentence) { found_.unread.push_back(std::move(sentence)); }
     void finish();
-
-    const fs::path& argument() const { return argument_; }
-    const fs::path& given() const { return given_; }
 
 private:
     void searchAbove(const fs::path& start, bool absolute);
@@ -121,42 +165,49 @@ private:
     void read(const fs::path& file, const fs::path& folder, bool above,
               std::span<const DeclarationFile> kinds,
               const std::function<std::unique_ptr<ByteSource>()>& open);
+    FileOutcome readFile(const fs::path& file, const fs::path& folder, bool above,
+                         std::span<const DeclarationFile> kinds,
+                         const std::function<std::unique_ptr<ByteSource>()>& open);
+    void take(FileOutcome outcome);
     std::vector<fs::path> ancestors(const fs::path& folder) const;
     bool speaksFor(const Reading& lock, const RuntimeDeclaration& declaration) const;
 
     ProjectDeclarations& found_;
     OpenedByPath files_;
     fs::path current_;
-    fs::path given_;
     fs::path argument_;
     std::set<FileIdentity, bool (*)(const FileIdentity&, const FileIdentity&)> seen_{
         [](const FileIdentity& a, const FileIdentity& b) {
             return a.device != b.device ? a.device < b.device : a.file < b.file;
         }};
     std::vector<Reading> readings_;
+    std::map<fs::path, FileOutcome> readAhead_;
 };
 
 // The walk below a path, with the folders and files that count.
 class Below final : public TreeVisitor {
 public:
-    Below(Search& search, std::string rootName)
-        : search_(search)
-        , rootName_(std::move(rootName)) {}
+    // Below the folder of that physical path.
+    Below(Findings& findings, fs::path root)
+        : findings_(findings)
+        , root_(std::move(root)) {}
 
-    void folder(const fs::path& path, std::vector<FolderEntry>& entries) override;
+    void folder(const ListedFolder& folder, std::vector<FolderEntry>& entries) override;
     void leaveFolder() override { levels_.pop_back(); }
     void file(FoundFile file) override;
     void notAFile(const fs::path& path) override {
-        search_.unread(printed(path) + " is not a regular file.");
+        findings_.unread(printed(path) + " is not a regular file.");
     }
     void unreadableFolder(const fs::path& path) override {
-        search_.unread("The folder " + printed(path) + " could not be read.");
+        findings_.unread("The folder " + printed(path) + " could not be read.");
     }
+    bool done() const override { return findings_.done(); }
 
 private:
     struct Level {
         std::string name;
-        fs::path physical;
+        // The folder's own name, but at the walked folder's level.
+        fs::path::string_type native;
         bool nestedRepository = false;
         bool haxelibRepository = false;
     };
@@ -164,14 +215,16 @@ private:
     static std::string printed(const fs::path& path) {
         return textFromPath(path).value_or(utf8FromPath(path));
     }
-    std::vector<DeclarationFile> kindsOf(const Level& level, const std::string& name) const;
+    std::vector<DeclarationFile> kindsOf(const Level& level, std::string_view name) const;
+    fs::path physical() const;
 
-    Search& search_;
-    std::string rootName_;
+    Findings& findings_;
+    fs::path root_;
     std::vector<Level> levels_;
 };
 
-void Below::folder(const fs::path& path, std::vector<FolderEntry>& entries) {
+void Below::folder(const ListedFolder& folder, std::vector<FolderEntry>& entries) {
+    const fs::path& path = folder.path();
     // What the folder holds that changes how it is searched, found in one
     // pass over its entries.
     bool holdsGit = false;
@@ -181,8 +234,9 @@ void Below::folder(const fs::path& path, std::vector<FolderEntry>& entries) {
     // pubspec.yaml only to make the lock.
     bool shrinkwrap = false;
     bool pubspecLock = false;
+    std::string text;
     for (const FolderEntry& entry : entries) {
-        const std::string name = asciiName(entry.name);
+        const std::string_view name = asciiName(entry.name, text);
         holdsGit = holdsGit || name == ".git";
         unityProject =
             unityProject || (name == "ProjectSettings" && entry.type == EntryType::Folder);
@@ -191,18 +245,17 @@ void Below::folder(const fs::path& path, std::vector<FolderEntry>& entries) {
     }
     Level level;
     if (levels_.empty()) {
-        level.name = rootName_;
-        level.physical = search_.argument();
+        level.name = asciiName(root_.filename().native());
     } else {
-        level.name = asciiName(path.filename().native());
-        level.physical = levels_.back().physical / path.filename();
+        level.native = path.filename().native();
+        level.name = asciiName(level.native);
         // The path given may hold .git: it is the project's own repository.
         level.nestedRepository = levels_.back().nestedRepository || holdsGit;
         level.haxelibRepository = levels_.back().haxelibRepository;
     }
     level.haxelibRepository = level.haxelibRepository || level.name == ".haxelib";
     std::erase_if(entries, [&](const FolderEntry& entry) {
-        const std::string name = asciiName(entry.name);
+        const std::string_view name = asciiName(entry.name, text);
         if (entry.type == EntryType::Folder) {
             return name == "node_modules" || name == ".git" ||
                    (unityProject && (name == "Library" || name == "Temp" || name == "Logs"));
@@ -211,9 +264,25 @@ void Below::folder(const fs::path& path, std::vector<FolderEntry>& entries) {
                (pubspecLock && name == "pubspec.yaml");
     });
     levels_.push_back(std::move(level));
+    for (const FolderEntry& entry : entries) {
+        if (entry.type == EntryType::File || entry.type == EntryType::Link) {
+            findings_.ahead(folder.file(entry),
+                            kindsOf(levels_.back(), asciiName(entry.name, text)), physical());
+        }
+    }
 }
 
-std::vector<DeclarationFile> Below::kindsOf(const Level& level, const std::string& name) const {
+// The folder last entered, in its physical form: made when a file there is
+// read, which few are.
+fs::path Below::physical() const {
+    fs::path folder = root_;
+    for (auto level = std::next(levels_.begin()); level != levels_.end(); ++level) {
+        folder /= level->native;
+    }
+    return folder;
+}
+
+std::vector<DeclarationFile> Below::kindsOf(const Level& level, std::string_view name) const {
     std::vector<DeclarationFile> kinds;
     for (const DeclarationFile kind : declarationFilesOf(level.name, name)) {
         if ((level.nestedRepository && !isRuntimesOwn(kind)) ||
@@ -226,18 +295,24 @@ std::vector<DeclarationFile> Below::kindsOf(const Level& level, const std::strin
 }
 
 void Below::file(FoundFile file) {
-    const Level& level = levels_.back();
-    search_.readFound(file, kindsOf(level, asciiName(file.name)), level.physical);
+    std::string text;
+    std::vector<DeclarationFile> kinds = kindsOf(levels_.back(), asciiName(file.name, text));
+    findings_.found(std::move(file), std::move(kinds), physical());
 }
 
 void Search::path(const fs::path& given) {
+    if (const std::optional<fs::path> physical = start(given)) {
+        below(given, *physical);
+    }
+}
+
+std::optional<fs::path> Search::start(const fs::path& given) {
     std::error_code error;
-    given_ = given;
     argument_ = fs::canonical(given, error);
     if (error) {
         unread("The path " + textFromPath(given).value_or(utf8FromPath(given)) +
                " could not be read.");
-        return;
+        return std::nullopt;
     }
     const bool folder = isFolder(argument_);
     // The path's own repository ends the search above it.
@@ -245,15 +320,19 @@ void Search::path(const fs::path& given) {
         searchAbove(argument_.parent_path(), given.is_absolute());
     }
     if (folder) {
-        Below below(*this, asciiName(argument_.filename().native()));
-        walkTree(given, below);
-        return;
+        return argument_;
     }
     // A file given is read as what its name makes it, if anything.
     read(given, argument_.parent_path(), false,
          declarationFilesOf(asciiName(argument_.parent_path().filename().native()),
                             asciiName(argument_.filename().native())),
          [&] { return openFile(given, ReadableFiles::Regular).source; });
+    return std::nullopt;
+}
+
+void Search::below(const fs::path& given, const fs::path& physical) {
+    Below below(*this, physical);
+    walkTree(given, below);
 }
 
 // The nearest folder above that holds any of the table's files, and no
@@ -292,9 +371,20 @@ void Search::searchAbove(const fs::path& start, bool absolute) {
     }
 }
 
-void Search::readFound(const FoundFile& file, std::span<const DeclarationFile> kinds,
+void Search::found(FoundFile file, std::vector<DeclarationFile> kinds, fs::path folder) {
+    // What was read ahead counts here, in its turn, or not at all.
+    auto ahead = readAhead_.extract(file.path);
+    if (kinds.empty() || !firstTime(folder / file.path.filename())) {
+        return;
+    }
+    take(ahead ? std::move(ahead.mapped())
+               : readFile(file.path, folder, false, kinds, [&] { return openFound(file).source; }));
+}
+
+void Search::readAhead(const FoundFile& file, std::span<const DeclarationFile> kinds,
                        const fs::path& folder) {
-    read(file.path, folder, false, kinds, [&] { return openFound(file).source; });
+    readAhead_.insert_or_assign(file.path, readFile(file.path, folder, false, kinds,
+                                                    [&] { return openFound(file).source; }));
 }
 
 bool Search::firstTime(const fs::path& file) {
@@ -308,16 +398,31 @@ void Search::read(const fs::path& file, const fs::path& folder, bool above,
     if (kinds.empty() || !firstTime(folder / file.filename())) {
         return;
     }
+    take(readFile(file, folder, above, kinds, open));
+}
+
+FileOutcome Search::readFile(const fs::path& file, const fs::path& folder, bool above,
+                             std::span<const DeclarationFile> kinds,
+                             const std::function<std::unique_ptr<ByteSource>()>& open) {
+    FileOutcome outcome;
     FileContext context{folder, ancestors(folder), &files_};
     for (const DeclarationFile kind : kinds) {
         const std::unique_ptr<ByteSource> source = open();
         if (!source) {
-            unread("The file " + textFromPath(file).value_or(utf8FromPath(file)) +
-                   " could not be read.");
-            return;
+            outcome.unread = "The file " + textFromPath(file).value_or(utf8FromPath(file)) +
+                             " could not be read.";
+            break;
         }
-        readings_.push_back(
+        outcome.readings.push_back(
             {file, folder, argument_, above, kind, readDeclarations(kind, *source, context)});
+    }
+    return outcome;
+}
+
+void Search::take(FileOutcome outcome) {
+    std::move(outcome.readings.begin(), outcome.readings.end(), std::back_inserter(readings_));
+    if (!outcome.unread.empty()) {
+        unread(std::move(outcome.unread));
     }
 }
 
@@ -425,6 +530,142 @@ RuntimeAgreement agreeOn(std::span<const FoundDeclaration> declarations) {
                             " none.";
     }
     return agreement;
+}
+
+// What the walker's visitor found, on its way to the search's thread.
+struct Fed {
+    enum class What { File, Ahead, Unread, PathEnd };
+    What what = What::File;
+    FoundFile file;
+    std::vector<DeclarationFile> kinds;
+    fs::path folder;
+    std::string sentence;
+    bool walked = false; // of a PathEnd
+};
+
+// The walker's findings, queued for the search: a few at most, so that the
+// folders of queued files, held open, stay few.
+struct SharedSearch::Feed final : public Findings {
+    static constexpr std::size_t kQueued = 64;
+
+    explicit Feed(std::span<const fs::path> given)
+        : paths(given.begin(), given.end()) {}
+
+    void found(FoundFile file, std::vector<DeclarationFile> kinds, fs::path folder) override {
+        push({Fed::What::File, std::move(file), std::move(kinds), std::move(folder), {}, false});
+    }
+    void ahead(FoundFile file, std::vector<DeclarationFile> kinds, fs::path folder) override {
+        push({Fed::What::Ahead, std::move(file), std::move(kinds), std::move(folder), {}, false});
+    }
+    void unread(std::string sentence) override {
+        push({Fed::What::Unread, {}, {}, {}, std::move(sentence), false});
+    }
+    bool done() const override { return closed.load(std::memory_order_relaxed); }
+
+    void push(Fed fed) {
+        std::unique_lock lock(mutex);
+        room.wait(lock, [&] { return closed || queue.size() < kQueued; });
+        if (closed) {
+            return;
+        }
+        queue.push_back(std::move(fed));
+        ready.notify_one();
+    }
+    // The next finding; nothing once the feed is closed.
+    std::optional<Fed> next() {
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [&] { return closed || !queue.empty(); });
+        if (closed) {
+            return std::nullopt;
+        }
+        Fed fed = std::move(queue.front());
+        queue.pop_front();
+        room.notify_one();
+        return fed;
+    }
+    void close() {
+        {
+            const std::lock_guard lock(mutex);
+            closed = true;
+            queue.clear();
+        }
+        ready.notify_all();
+        room.notify_all();
+    }
+
+    std::vector<fs::path> paths;
+    std::size_t walkedPaths = 0; // the walker's own
+    std::optional<Below> below;  // the walker's, for the path it walks
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::condition_variable room;
+    std::deque<Fed> queue;
+    std::atomic<bool> closed = false;
+};
+
+SharedSearch::SharedSearch(std::span<const fs::path> paths)
+    : feed_(std::make_unique<Feed>(paths)) {}
+
+SharedSearch::~SharedSearch() = default;
+
+TreeVisitor* SharedSearch::beside(std::size_t path) {
+    std::error_code error;
+    const fs::path physical = fs::canonical(feed_->paths.at(path), error);
+    if (error || !isFolder(physical)) {
+        return nullptr;
+    }
+    return &feed_->below.emplace(*feed_, physical);
+}
+
+void SharedSearch::walked(bool withBeside) {
+    feed_->below.reset();
+    ++feed_->walkedPaths;
+    feed_->push({Fed::What::PathEnd, {}, {}, {}, {}, withBeside});
+}
+
+void SharedSearch::walkAlone() {
+    if (feed_->walkedPaths < feed_->paths.size()) {
+        feed_->close();
+    }
+}
+
+ProjectDeclarations SharedSearch::run() {
+    // However the search ends, the walker is not left waiting for room.
+    struct Closing {
+        Feed& feed;
+        ~Closing() { feed.close(); }
+    } closing{*feed_};
+    ProjectDeclarations found;
+    Search search(found);
+    for (const fs::path& path : feed_->paths) {
+        const std::optional<fs::path> physical = search.start(path);
+        for (;;) {
+            std::optional<Fed> fed = feed_->next();
+            if (!fed) {
+                return findDeclarations(feed_->paths);
+            }
+            if (fed->what == Fed::What::PathEnd) {
+                // A folder the walker did not walk (it changed meanwhile,
+                // say) is walked here.
+                if (physical && !fed->walked) {
+                    search.below(path, *physical);
+                }
+                break;
+            }
+            if (!physical) {
+                continue;
+            }
+            if (fed->what == Fed::What::File) {
+                search.found(std::move(fed->file), std::move(fed->kinds), std::move(fed->folder));
+            } else if (fed->what == Fed::What::Ahead) {
+                search.readAhead(fed->file, fed->kinds, fed->folder);
+            } else {
+                search.unread(std::move(fed->sentence));
+            }
+        }
+    }
+    search.finish();
+    return found;
 }
 
 } // namespace hbk

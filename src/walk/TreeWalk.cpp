@@ -1,7 +1,10 @@
 #include "walk/TreeWalk.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -13,6 +16,13 @@ namespace {
 
 using PathText = fs::path::string_type;
 
+// The visitors something is told to: bit i for the walk's visitor i.
+using VisitorSet = std::uint32_t;
+
+constexpr VisitorSet bitOf(std::size_t visitor) {
+    return VisitorSet{1} << visitor;
+}
+
 // One folder being walked. It keeps its name, not its path, so that the
 // walk's memory grows with its depth and not with the depth squared.
 struct Level {
@@ -23,24 +33,37 @@ struct Level {
     // None while closed to spare descriptors.
     std::shared_ptr<const FolderHandle> handle;
     std::optional<FileIdentity> identity;
+    // The visitors that see the folder; its entries that any of them
+    // kept, and which kept each.
+    VisitorSet seenBy = 0;
     std::vector<FolderEntry> entries;
+    std::vector<VisitorSet> keptBy;
     std::size_t next = 0;
 };
 
 class Walk {
 public:
-    Walk(fs::path folder, TreeVisitor& visitor)
-        : visitor_(visitor)
+    Walk(fs::path folder, std::span<TreeVisitor* const> visitors)
+        : visitors_(visitors)
         , folder_(std::move(folder))
-        , budget_(folderHandleBudget()) {}
+        , budget_(folderHandleBudget()) {
+        assert(!visitors.empty() &&
+               visitors.size() <= std::size_t{std::numeric_limits<VisitorSet>::digits});
+    }
 
     void run();
 
 private:
+    // Calls `tell` with each visitor of the set that is not done.
+    template <typename Tell>
+    void tell(VisitorSet set, const Tell& tell) const;
+    bool allDone() const;
     void visitNext();
-    void enter(const EntryName& name);
+    void enter(const EntryName& name, VisitorSet set);
     void leave();
     void push(Level level, const fs::path& path);
+    void keep(Level& level, const fs::path& path) const;
+    void tellFile(VisitorSet set, FoundFile file) const;
     FolderOpening openIn(std::size_t parent, const EntryName& name);
     bool ensureOpen(std::size_t index);
     bool closeOne(std::size_t keep);
@@ -49,7 +72,7 @@ private:
     fs::path childPath(const EntryName& name) const;
     fs::path levelPath(std::size_t index) const;
 
-    TreeVisitor& visitor_;
+    std::span<TreeVisitor* const> visitors_;
     fs::path folder_;
     std::size_t budget_;
     std::size_t open_ = 0;
@@ -60,9 +83,10 @@ private:
 };
 
 void Walk::run() {
+    const VisitorSet all = static_cast<VisitorSet>((std::uint64_t{1} << visitors_.size()) - 1);
     FolderOpening opening = openFolder(folder_);
     if (opening.status != FolderOpenStatus::Opened) {
-        visitor_.unreadableFolder(folder_);
+        tell(all, [&](TreeVisitor& visitor) { visitor.unreadableFolder(folder_); });
         return;
     }
     // Joined as the path type joins, so a folder given as "assets/" or
@@ -73,11 +97,26 @@ void Walk::run() {
     root.pathEnd = path_.size();
     root.handle = std::move(opening.folder);
     root.identity = opening.identity;
+    root.seenBy = all;
     ++open_;
     push(std::move(root), folder_);
-    while (!levels_.empty() && !visitor_.done()) {
+    while (!levels_.empty() && !allDone()) {
         visitNext();
     }
+}
+
+template <typename Tell>
+void Walk::tell(VisitorSet set, const Tell& tell) const {
+    for (std::size_t at = 0; at < visitors_.size(); ++at) {
+        if ((set & bitOf(at)) != 0 && !visitors_[at]->done()) {
+            tell(*visitors_[at]);
+        }
+    }
+}
+
+bool Walk::allDone() const {
+    return std::all_of(visitors_.begin(), visitors_.end(),
+                       [](const TreeVisitor* visitor) { return visitor->done(); });
 }
 
 void Walk::visitNext() {
@@ -87,13 +126,14 @@ void Walk::visitNext() {
         return;
     }
     // Taken out: entering a folder moves the levels.
+    const VisitorSet set = level.keptBy[level.next];
     const FolderEntry entry = std::move(level.entries[level.next++]);
     if (entry.type == EntryType::Folder) {
-        enter(entry.name);
+        enter(entry.name, set);
         return;
     }
     if (entry.type == EntryType::Other) {
-        visitor_.notAFile(childPath(entry.name));
+        tell(set, [&](TreeVisitor& visitor) { visitor.notAFile(childPath(entry.name)); });
         return;
     }
     const std::size_t top = levels_.size() - 1;
@@ -109,21 +149,36 @@ void Walk::visitNext() {
             return;
         }
         if (target == EntryType::Other) {
-            visitor_.notAFile(childPath(entry.name));
+            tell(set, [&](TreeVisitor& visitor) { visitor.notAFile(childPath(entry.name)); });
             return;
         }
     }
-    visitor_.file({levels_[top].handle, entry.name, entry.type, childPath(entry.name)});
+    tellFile(set, {levels_[top].handle, entry.name, entry.type, childPath(entry.name)});
 }
 
-void Walk::enter(const EntryName& name) {
+// Each visitor but the last is told of a copy.
+void Walk::tellFile(VisitorSet set, FoundFile file) const {
+    for (std::size_t at = 0; at < visitors_.size(); ++at) {
+        if ((set & bitOf(at)) == 0 || visitors_[at]->done()) {
+            continue;
+        }
+        set &= ~bitOf(at);
+        if (set == 0) {
+            visitors_[at]->file(std::move(file));
+            return;
+        }
+        visitors_[at]->file(file);
+    }
+}
+
+void Walk::enter(const EntryName& name, VisitorSet set) {
     const std::size_t parent = levels_.size() - 1;
     if (!ensureOpen(parent)) {
         return;
     }
     FolderOpening opening = openIn(parent, name);
     if (opening.status != FolderOpenStatus::Opened) {
-        visitor_.unreadableFolder(childPath(name));
+        tell(set, [&](TreeVisitor& visitor) { visitor.unreadableFolder(childPath(name)); });
         return;
     }
     if (opening.identity && isAncestor(*opening.identity)) {
@@ -138,27 +193,77 @@ void Walk::enter(const EntryName& name) {
     level.pathEnd = path_.size();
     level.handle = std::move(opening.folder);
     level.identity = opening.identity;
+    level.seenBy = set;
     ++open_;
     push(std::move(level), path);
 }
 
 void Walk::push(Level level, const fs::path& path) {
     if (!listFolder(*level.handle, level.entries)) {
-        visitor_.unreadableFolder(path);
+        tell(level.seenBy, [&](TreeVisitor& visitor) { visitor.unreadableFolder(path); });
     }
     // By name, so that a walk's order is the same on every system.
     std::sort(level.entries.begin(), level.entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
-    visitor_.folder(path, level.entries);
+    keep(level, path);
     levels_.push_back(std::move(level));
+}
+
+// Each visitor that sees the folder keeps what it wants of the entries; the
+// walk takes what any of them keeps, and tells each only of its own.
+void Walk::keep(Level& level, const fs::path& path) const {
+    std::vector<std::size_t> seeing;
+    for (std::size_t at = 0; at < visitors_.size(); ++at) {
+        if ((level.seenBy & bitOf(at)) != 0 && !visitors_[at]->done()) {
+            seeing.push_back(at);
+        }
+    }
+    const ListedFolder listed(path, level.handle);
+    if (seeing.size() == 1) {
+        // Alone, a visitor keeps from the listing itself.
+        visitors_[seeing[0]]->folder(listed, level.entries);
+        level.keptBy.assign(level.entries.size(), bitOf(seeing[0]));
+        return;
+    }
+    level.keptBy.assign(level.entries.size(), 0);
+    for (const std::size_t at : seeing) {
+        std::vector<FolderEntry> kept = level.entries;
+        visitors_[at]->folder(listed, kept);
+        // A visitor only leaves entries out, so what it kept is found in
+        // one pass over the listing.
+        std::size_t in = 0;
+        for (const FolderEntry& entry : kept) {
+            while (in < level.entries.size() && level.entries[in].name != entry.name) {
+                ++in;
+            }
+            if (in == level.entries.size()) {
+                break;
+            }
+            level.keptBy[in++] |= bitOf(at);
+        }
+    }
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < level.entries.size(); ++from) {
+        if (level.keptBy[from] == 0) {
+            continue;
+        }
+        if (to != from) {
+            level.entries[to] = std::move(level.entries[from]);
+            level.keptBy[to] = level.keptBy[from];
+        }
+        ++to;
+    }
+    level.entries.resize(to);
+    level.keptBy.resize(to);
 }
 
 void Walk::leave() {
     if (levels_.back().handle) {
         --open_;
     }
+    const VisitorSet seenBy = levels_.back().seenBy;
     levels_.pop_back();
-    visitor_.leaveFolder();
+    tell(seenBy, [](TreeVisitor& visitor) { visitor.leaveFolder(); });
 }
 
 FolderOpening Walk::openIn(std::size_t parent, const EntryName& name) {
@@ -204,7 +309,8 @@ bool Walk::ensureOpen(std::size_t index) {
         FolderOpening opening = openIn(at - 1, levels_[at].name);
         if (opening.status != FolderOpenStatus::Opened ||
             opening.identity != levels_[at].identity) {
-            visitor_.unreadableFolder(levelPath(at));
+            const fs::path path = levelPath(at);
+            tell(levels_[at].seenBy, [&](TreeVisitor& visitor) { visitor.unreadableFolder(path); });
             abandonFrom(at);
             return false;
         }
@@ -250,12 +356,21 @@ fs::path Walk::levelPath(std::size_t index) const {
 
 } // namespace
 
+FoundFile ListedFolder::file(const FolderEntry& entry) const {
+    return {handle_, entry.name, entry.type, path_ / entry.name};
+}
+
 OpenedFile openFound(const FoundFile& file) {
     return openFileIn(*file.folder, file.name, file.listed);
 }
 
 void walkTree(const fs::path& folder, TreeVisitor& visitor) {
-    Walk(folder, visitor).run();
+    TreeVisitor* const alone[] = {&visitor};
+    Walk(folder, alone).run();
+}
+
+void walkTree(const fs::path& folder, std::span<TreeVisitor* const> visitors) {
+    Walk(folder, visitors).run();
 }
 
 } // namespace hbk

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -27,9 +28,9 @@ class Recorder final : public TreeVisitor {
 public:
     explicit Recorder(fs::path root)
         : root_(std::move(root)) {}
-    void folder(const fs::path& path, std::vector<FolderEntry>& entries) override {
+    void folder(const ListedFolder& folder, std::vector<FolderEntry>& entries) override {
         if (onFolder) {
-            onFolder(below(path), entries);
+            onFolder(below(folder.path()), entries);
         }
     }
     void file(FoundFile file) override {
@@ -43,8 +44,11 @@ public:
     void unreadableFolder(const fs::path& path) override {
         lines.push_back("unreadable " + below(path));
     }
+    void leaveFolder() override { lines.emplace_back("leave"); }
+    bool done() const override { return lines.size() >= doneAfter; }
     std::vector<std::string> lines;
     std::function<void(const std::string&, std::vector<FolderEntry>&)> onFolder;
+    std::size_t doneAfter = SIZE_MAX;
 
 private:
     std::string below(const fs::path& path) const {
@@ -53,10 +57,16 @@ private:
     fs::path root_;
 };
 
+// What the walk told but the leaving of folders.
+std::vector<std::string> told(std::vector<std::string> lines) {
+    std::erase(lines, "leave");
+    return lines;
+}
+
 std::vector<std::string> walk(const fs::path& folder) {
     Recorder recorder(folder);
     walkTree(folder, recorder);
-    return recorder.lines;
+    return told(recorder.lines);
 }
 
 TEST(TreeWalkTest, SortsByPathElementByElement) {
@@ -91,7 +101,61 @@ TEST(TreeWalkTest, TheVisitorChoosesWhatIsTaken) {
     };
     walkTree(dir.path(), recorder);
     EXPECT_EQ(folders, (std::vector<std::string>{".", "keep"}));
-    EXPECT_EQ(recorder.lines, (std::vector<std::string>{"file keep/x.json"}));
+    EXPECT_EQ(told(recorder.lines), (std::vector<std::string>{"file keep/x.json"}));
+}
+
+// Keeps the folders but one, and the files with one ending, telling each
+// folder listed as a line of its own.
+void keepOnly(Recorder& recorder, std::string ending, std::string folderLeftOut) {
+    recorder.onFolder = [&recorder, ending, folderLeftOut](const std::string& path,
+                                                           std::vector<FolderEntry>& entries) {
+        recorder.lines.push_back("folder " + path);
+        std::erase_if(entries, [&](const FolderEntry& entry) {
+            const std::string name = fs::path(entry.name).string();
+            return entry.type == EntryType::Folder ? name == folderLeftOut
+                                                   : !name.ends_with(ending);
+        });
+    };
+}
+
+// One walk for two visitors tells each, in the same order, what it is told
+// walking alone: the folders it keeps and their leaving, and its files; and
+// a visitor that is done is told nothing more while the other goes on.
+TEST(TreeWalkTest, EachOfTwoVisitorsIsToldWhatItKeeps) {
+    const test::TempDir dir;
+    for (const char* name :
+         {"a/x.json", "a/y.skel", "b/c/z.json", "b/w.skel", "v.json", "u.skel"}) {
+        dir.write(name, "");
+    }
+    Recorder jsonAlone(dir.path());
+    Recorder skelAlone(dir.path());
+    keepOnly(jsonAlone, ".json", "b");
+    keepOnly(skelAlone, ".skel", "c");
+    walkTree(dir.path(), jsonAlone);
+    walkTree(dir.path(), skelAlone);
+    EXPECT_EQ(told(jsonAlone.lines),
+              (std::vector<std::string>{"folder .", "folder a", "file a/x.json", "file v.json"}));
+
+    Recorder json(dir.path());
+    Recorder skel(dir.path());
+    keepOnly(json, ".json", "b");
+    keepOnly(skel, ".skel", "c");
+    TreeVisitor* const both[] = {&json, &skel};
+    walkTree(dir.path(), both);
+    EXPECT_EQ(json.lines, jsonAlone.lines);
+    EXPECT_EQ(skel.lines, skelAlone.lines);
+
+    Recorder stopping(dir.path());
+    Recorder going(dir.path());
+    keepOnly(stopping, ".json", "");
+    keepOnly(going, ".skel", "");
+    stopping.doneAfter = 3; // "folder .", "folder a", "file a/x.json"
+    TreeVisitor* const oneStops[] = {&stopping, &going};
+    walkTree(dir.path(), oneStops);
+    EXPECT_EQ(stopping.lines, (std::vector<std::string>{"folder .", "folder a", "file a/x.json"}));
+    EXPECT_EQ(told(going.lines),
+              (std::vector<std::string>{"folder .", "folder a", "file a/y.skel", "folder b",
+                                        "folder b/c", "file b/w.skel", "file u.skel"}));
 }
 
 TEST(TreeWalkTest, JoinsTheFolderAsGivenWithThePlatformsSeparator) {
@@ -100,7 +164,7 @@ TEST(TreeWalkTest, JoinsTheFolderAsGivenWithThePlatformsSeparator) {
     for (const fs::path& folder : {dir.path() / "assets", dir.path() / "assets" / ""}) {
         struct Paths final : TreeVisitor {
             std::vector<fs::path> found;
-            void folder(const fs::path&, std::vector<FolderEntry>&) override {}
+            void folder(const ListedFolder&, std::vector<FolderEntry>&) override {}
             void file(FoundFile file) override { found.push_back(file.path); }
             void notAFile(const fs::path&) override {}
             void unreadableFolder(const fs::path&) override {}
@@ -156,7 +220,8 @@ TEST(TreeWalkTest, ALinkPutInPlaceWhileTheWalkRunsIsNotFollowed) {
         }
     };
     walkTree(tree, recorder);
-    EXPECT_EQ(recorder.lines, (std::vector<std::string>{"unreadable sub", "not a file zz.json"}));
+    EXPECT_EQ(told(recorder.lines),
+              (std::vector<std::string>{"unreadable sub", "not a file zz.json"}));
 }
 
 TEST(TreeWalkTest, NamesAreTakenExactlyAsListed) {
@@ -232,7 +297,7 @@ TEST(TreeWalkTest, AFolderReplacedWhileClosedIsReported) {
     };
     walkTree(dir.path(), recorder);
     setrlimit(RLIMIT_NOFILE, &limit);
-    EXPECT_EQ(recorder.lines, (std::vector<std::string>{"unreadable d/d", "file d/z.json"}));
+    EXPECT_EQ(told(recorder.lines), (std::vector<std::string>{"unreadable d/d", "file d/z.json"}));
 }
 #endif
 

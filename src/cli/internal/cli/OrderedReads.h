@@ -51,8 +51,9 @@ public:
 
     // Items are read but not handed on until release(): what they are to
     // be judged by is still being found. A bounded number is kept; beyond
-    // it, adding waits.
-    void hold();
+    // it, adding waits, after calling `whenFull` (once, on the adding
+    // thread): the release must then come without more being added.
+    void hold(std::function<void()> whenFull = {});
     // From any thread: items are handed on, or never are.
     void release();
     void abandon();
@@ -89,6 +90,7 @@ private:
     // Items not yet read.
     std::size_t undone_ = 0;
     bool held_ = false;
+    std::function<void()> whenFull_;
     bool stopping_ = false;
     // A running mean of how long reads take, in nanoseconds.
     std::atomic<std::int64_t> recentRead_ = 0;

@@ -2,9 +2,11 @@
 
 #include "runtime/Declaration.h"
 #include "version/RuntimeVersion.h"
+#include "walk/TreeWalk.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +42,36 @@ struct ProjectDeclarations {
 // of a lockfile above the path only what its own folder, the path and the
 // folders on the way between depend on.
 ProjectDeclarations findDeclarations(std::span<const std::filesystem::path> paths);
+
+// findDeclarations, its walks below the paths shared with another walk of
+// the same paths, so that each folder is listed once: the walker walks
+// each path with the visitor of beside() among its own, and the search
+// reads what that visitor finds on a thread of its own.
+class SharedSearch {
+public:
+    explicit SharedSearch(std::span<const std::filesystem::path> paths);
+    ~SharedSearch();
+    SharedSearch(const SharedSearch&) = delete;
+    SharedSearch& operator=(const SharedSearch&) = delete;
+
+    // On the walker's thread, for each path in turn: the visitor to walk it
+    // with (none when it names no folder), and then walked(), told whether
+    // the path was walked with that visitor.
+    TreeVisitor* beside(std::size_t path);
+    void walked(bool withBeside);
+    // From any thread: the walker takes the search no further, and the
+    // search searches on its own, from the start. For a walker that cannot
+    // go on before the search is done, and for one that leaves early; once
+    // every path has been walked, nothing.
+    void walkAlone();
+
+    // On the search's thread: what findDeclarations gives for the paths.
+    ProjectDeclarations run();
+
+private:
+    struct Feed;
+    std::unique_ptr<Feed> feed_;
+};
 
 // The runtime the declarations agree on: every one that gives a runtime
 // gives the same major.minor, and at least one does.

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace hbk {
@@ -25,6 +27,23 @@ struct FoundFile {
 // device is ever opened.
 OpenedFile openFound(const FoundFile& file);
 
+// A folder a walk has listed: its path for reports, and its handle, through
+// which a file it holds can be opened before the walk gets to it.
+class ListedFolder {
+public:
+    ListedFolder(const std::filesystem::path& path, std::shared_ptr<const FolderHandle> handle)
+        : path_(path)
+        , handle_(std::move(handle)) {}
+
+    const std::filesystem::path& path() const { return path_; }
+    // The file of an entry (File or Link) as file() will be told of it.
+    FoundFile file(const FolderEntry& entry) const;
+
+private:
+    const std::filesystem::path& path_;
+    std::shared_ptr<const FolderHandle> handle_;
+};
+
 // What a walk comes upon, told in order.
 class TreeVisitor {
 public:
@@ -33,7 +52,7 @@ public:
     // name. Each entry the visitor leaves in place is then taken in turn: a
     // folder is entered, a file (or a link to one) is told to file(), and
     // anything else to notAFile(); a link to a folder is never entered.
-    virtual void folder(const std::filesystem::path& path, std::vector<FolderEntry>& entries) = 0;
+    virtual void folder(const ListedFolder& folder, std::vector<FolderEntry>& entries) = 0;
     // The folder last told is done with, and everything below it.
     virtual void leaveFolder() {}
     virtual void file(FoundFile file) = 0;
@@ -58,5 +77,11 @@ public:
 // short and opened again, and checked to be the same, when the walk comes
 // back to them.
 void walkTree(const std::filesystem::path& folder, TreeVisitor& visitor);
+
+// One walk for several visitors (at most 32), each told, in the same order,
+// of what it keeps as if it walked alone: a folder listed once serves them
+// all. A visitor that is done is told nothing more; the walk ends when all
+// are.
+void walkTree(const std::filesystem::path& folder, std::span<TreeVisitor* const> visitors);
 
 } // namespace hbk
