@@ -27,13 +27,6 @@ bool isDependencySection(std::string_view key) {
     return key == "dependencies" || key == "devDependencies" || key == "optionalDependencies";
 }
 
-// A key of "packages" that is a folder with a package.json of the project
-// (its own "", a workspace member), not an installed package.
-bool isFolderKey(std::string_view key) {
-    return !key.starts_with(kNodeModules) && key.find("/node_modules/") == std::string_view::npos &&
-           key != "node_modules" && !key.ends_with("/node_modules");
-}
-
 bool isPackageName(std::string_view name) {
     const std::size_t slash = name.find('/');
     return !name.empty() && (slash == std::string_view::npos
@@ -51,8 +44,8 @@ std::string_view installedName(std::string_view key) {
     }
     const std::string_view folder = key.substr(0, at == 0 ? 0 : at - 1);
     const std::string_view name = key.substr(at + kNodeModules.size());
-    return (folder.empty() || isFolderKey(folder)) && isPackageName(name) ? name
-                                                                          : std::string_view{};
+    return (folder.empty() || isNpmFolderKey(folder)) && isPackageName(name) ? name
+                                                                             : std::string_view{};
 }
 
 struct FolderDependency {
@@ -165,7 +158,7 @@ bool NpmLockHandler::start_object(std::size_t /*elements*/) {
     if (depth() == 2 && keyAt(0) == "packages") {
         packagesSeen_ = true;
         entry_ = Entry{keyAt(1), std::nullopt, {}};
-        if (isFolderKey(keyAt(1))) {
+        if (isNpmFolderKey(keyAt(1))) {
             entry_.folder = lockedFolder(keyAt(1));
             if (entry_.folder) {
                 if (!keep()) {

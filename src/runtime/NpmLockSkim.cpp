@@ -1,9 +1,11 @@
 #include "runtime/NpmLockSkim.h"
 
 #include "Input.h"
+#include "NpmPackages.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -30,6 +32,19 @@ constexpr std::array<bool, 256> kPlainInString = [] {
     }
     return plain;
 }();
+
+// Whether any of eight bytes is one no plain string holds: below 0x20,
+// above 0x7e, a quote or a backslash. Each test is exact as to whether some
+// byte passes it (a borrow only ever marks bytes above one that does).
+constexpr bool endsPlainRun(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    const auto below = [&](std::uint64_t w, std::uint64_t n) {
+        return (w - ones * n) & ~w & highs;
+    };
+    const auto holds = [&](std::uint8_t byte) { return below(word ^ (ones * byte), 1); };
+    return (below(word, 0x20) | (word & highs) | holds(0x7f) | holds('"') | holds('\\')) != 0;
+}
 
 // Reads one entry, "key": value, of JSON in its plainest form: strings of
 // printable ASCII without escapes, numbers and literals as JSON writes
@@ -80,9 +95,17 @@ private:
         if (!expect('"')) {
             return false;
         }
-        while (at_ < end_ && kPlainInString[static_cast<unsigned char>(*at_)]) {
-            ++at_;
+        const char* at = at_;
+        // Eight bytes at a time while none of them ends the run; then a
+        // byte at a time.
+        std::uint64_t word = 0;
+        while (end_ - at >= 8 && (std::memcpy(&word, at, 8), !endsPlainRun(word))) {
+            at += 8;
         }
+        while (at < end_ && kPlainInString[static_cast<unsigned char>(*at)]) {
+            ++at;
+        }
+        at_ = at;
         return at_ < end_ && *at_++ == '"';
     }
     bool word(std::string_view text) {
@@ -295,9 +318,19 @@ void NpmLockSkim::skim(const char* bytes, std::size_t size) {
                 // Most entries are plain and wholly in the piece: they go on
                 // emptied from where they lie, and the skim resumes at the
                 // comma or bracket after them.
-                if (const std::optional<std::size_t> length =
-                        plainEntryLength(std::string_view(bytes + at, size - at))) {
-                    const std::string_view entry(bytes + at, *length);
+                const std::string_view rest(bytes + at, size - at);
+                if (const std::optional<std::size_t> length = plainEntryLength(rest)) {
+                    const std::string_view entry = rest.substr(0, *length);
+                    // One that does not count even by its key, followed by a
+                    // comma and another entry, is left out with its comma:
+                    // the parser is then where it was, before a key.
+                    const std::size_t next = rest.find_first_not_of(" \t\r\n", *length + 1);
+                    if (rest[*length] == ',' && next != std::string_view::npos &&
+                        rest[next] == '"' && !countsByKey(entry)) {
+                        at += next;
+                        from = at;
+                        continue;
+                    }
                     const std::optional<std::string> empty = emptied(entry);
                     out_ += empty ? std::string_view(*empty) : entry;
                     at += *length;
@@ -315,7 +348,8 @@ void NpmLockSkim::skim(const char* bytes, std::size_t size) {
         case '{':
         case '[':
             if (++depth_ == 2) {
-                entries_ = c == '{' && (topKey_ == "packages" || topKey_ == "dependencies");
+                packages_ = c == '{' && topKey_ == "packages";
+                entries_ = packages_ || (c == '{' && topKey_ == "dependencies");
             }
             break;
         case '}':
@@ -359,6 +393,11 @@ void NpmLockSkim::endEntry() {
         namesSpine(entry_) || !PlainEntry(entry_).check() ? std::nullopt : emptied(entry_);
     out_ += empty ? *empty : entry_;
     entry_.clear();
+}
+
+bool NpmLockSkim::countsByKey(std::string_view entry) const {
+    const std::size_t close = entry.find('"', 1);
+    return packages_ && isNpmFolderKey(entry.substr(1, close - 1));
 }
 
 } // namespace hbk

@@ -57,6 +57,12 @@ std::optional<NpmAlias> npmAlias(std::string_view value) {
     return NpmAlias{value.substr(0, at), value.substr(at + 1)};
 }
 
+bool isNpmFolderKey(std::string_view key) {
+    return !key.starts_with("node_modules/") &&
+           key.find("/node_modules/") == std::string_view::npos && key != "node_modules" &&
+           !key.ends_with("/node_modules");
+}
+
 std::optional<std::string> lockedFolder(std::string_view text) {
     std::string folder(text);
     while (folder.starts_with("./")) {

@@ -25,6 +25,10 @@ struct NpmAlias {
 };
 std::optional<NpmAlias> npmAlias(std::string_view value);
 
+// A key of an npm lockfile's "packages" that is a folder with a package.json
+// of the project (its own "", a workspace member), not an installed package.
+bool isNpmFolderKey(std::string_view key);
+
 // The folder a lockfile names, relative to the lockfile's own with "/" and
 // "" for it; nothing for a folder outside it.
 std::optional<std::string> lockedFolder(std::string_view text);

@@ -396,12 +396,33 @@ TEST(NpmLockSkimTest, ReadsAsTheWholeLockfileReads) {
         R"({"lockfileVersion": 3, "packages": {)" + root + R"(, "node_modules/x": {"v": 01}}})",
         R"({"lockfileVersion": 3, "packages": {)" + root + R"(, "node_modules/x": [1,]}})",
         R"({"lockfileVersion": 3, "packages": {)" + root + R"(, "node_modules/x": 7}})",
+        // Entries that count not even by their keys, left out with their
+        // commas where another entry follows, and kept where none does.
+        R"({"lockfileVersion": 3, "packages": {"node_modules/x": {"v": "1"}, "apps/web/node_modules/y":
+            {"v": "2"}, "apps/web": {"v": "1"}, )" +
+            root + ", " + spine + "}}",
+        R"({"lockfileVersion": 3, "packages": {)" + root + R"(, "node_modules/x": {"v": "1"}, }})",
+        R"({"lockfileVersion": 3, "packages": {)" + root + R"(, "node_modules/x": {"v": "1"},, )" +
+            spine + "}}",
+        R"({"lockfileVersion": 3, "packages": {"a": "node_modules/x": {"v": "1"}, )" + spine + "}}",
         // Version 1, and a file that ends inside an entry.
         R"({"lockfileVersion": 1, "dependencies": {"@esotericsoftware/spine-core": {"version":
             "4.1.54"}, "lodash": {"version": "4.17.21", "requires": {"x": "1"}}}})",
         R"({"lockfileVersion": 3, "packages": {)" + root + R"(, "node_modules/x": {"v": "1")",
     };
-    for (const std::string& text : cases) {
+    std::vector<std::string> all(std::begin(cases), std::end(cases));
+    // Each byte a plain string cannot hold, at each place of a long one.
+    for (const char stop : {'\x1f', '\x7f', '\x80', '\\', '"'}) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string value(24, 'a');
+            value[at] = stop;
+            all.push_back(R"({"lockfileVersion": 3, "packages": {)" + root +
+                          R"(, "node_modules/x": {"v": ")" + value + R"("}, "node_modules/y":
+                {"v": "1"}, )" +
+                          spine + "}}");
+        }
+    }
+    for (const std::string& text : all) {
         test::MemorySource skimmed(text);
         test::MemorySource whole(text);
         const FileReading reading = readDeclarations(NpmLock, skimmed, {});

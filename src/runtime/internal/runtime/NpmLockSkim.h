@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace hbk {
 
@@ -13,7 +14,9 @@ namespace hbk {
 // the entries of "packages" (and of "dependencies", in lockfile version 1),
 // those whose bytes name no Spine package ("@esotericsoftware/",
 // "@pixi-spine/") reach the parser with an empty value, "key": {}, which
-// still tells a workspace folder by its key.
+// still tells a workspace folder by its key; an installed package's entry,
+// which does not count even by its key, is left out with the comma after
+// it where another entry follows.
 // A lockfile of thousands of packages then costs what skimming its bytes
 // costs. Only an entry of JSON in its plainest form is emptied (strings of
 // printable ASCII without escapes, numbers and literals as JSON writes
@@ -31,6 +34,9 @@ private:
     bool take();
     void skim(const char* bytes, std::size_t size);
     void endEntry();
+    // Whether a plain entry that names no Spine package counts by its key
+    // alone: a folder of the project, in "packages".
+    bool countsByKey(std::string_view entry) const;
 
     ByteSource& source_;
     std::unique_ptr<char[]> piece_;
@@ -49,6 +55,7 @@ private:
     bool collectingTopKey_ = false;
     // Inside "packages" or "dependencies": the entry being read, whole.
     bool entries_ = false;
+    bool packages_ = false;
     std::string entry_;
     bool inEntry_ = false;
     bool passing_ = false;
