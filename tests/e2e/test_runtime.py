@@ -250,6 +250,71 @@ class DetectRuntimeTest(ToolTestCase):
 
 
 class RuntimeAutoTest(ToolTestCase):
+    def project(self, files, root):
+        for name, text in files.items():
+            self.write(root + "/" + name, text.replace("\n", NEWLINE).encode())
+        return self.tmp / root
+
+    def test_the_gate_finds_what_detect_runtime_finds(self):
+        # The gate's search shares the walk of the files it checks; its
+        # findings must be those of detect-runtime's own walk, over one path
+        # and over two that overlap.
+        # A file read ahead, as its folder is listed, still counts in the
+        # walk's order: Packages/manifest.json before package.json.
+        after = ("a file listed before a folder's files, and walked after them",
+                 {"package.json": '{"dependencies": {"@esotericsoftware/spine-player": "4.2.43"}}',
+                  "Packages/manifest.json": manifest("4.2.85")}, None, 0)
+        for number, (title, files, _, _) in enumerate(ROWS + [after]):
+            folder = self.project(dict(files, **{"assets/hero.json": skeleton("4.2.11")}),
+                                  "row%d" % number)
+            for paths in ([tool_path(folder)], [tool_path(folder / "assets"), tool_path(folder)]):
+                with self.subTest(title, paths=len(paths)):
+                    detected = run_tool("detect-runtime", "--format", "json", *paths)
+                    gate = run_tool("inspect-data", "--runtime", "auto", *paths)
+                    document = json.loads(detected.stdout)
+                    if detected.code != 0:
+                        self.assertRun(gate, stderr=detected.stderr.rstrip(b"\r\n") +
+                                       b" Name the runtime with --runtime X.Y." +
+                                       NEWLINE.encode(), code=2)
+                        continue
+                    giving = [d for d in document["declarations"] if d["runtime"]]
+                    unknown = len(document["declarations"]) - len(giving)
+                    start = "Runtime %s from %s" % (document["runtime"], giving[0]["file"])
+                    start += " and %d more" % (len(giving) - 1) if len(giving) > 1 else ""
+                    start += "; %d unknown" % unknown if unknown else ""
+                    self.assertTrue(gate.stderr.decode().startswith(start + ". Summary: "),
+                                    (gate.stderr, start))
+                    status = "detected" if document["runtime"] == "4.2" else "unsupported-version"
+                    self.assertIn(("status: " + status).encode(), gate.stdout)
+
+    def test_more_reports_than_wait_for_the_search(self):
+        # Past the reports kept while the search goes on, the search walks
+        # on its own, and still finds a declaration at the walk's end.
+        for name, version, code in [("agree", "4.2.43", 0), ("disagree", "4.1.54", 2)]:
+            with self.subTest(name):
+                root = self.tmp / name
+                for i in range(4200):
+                    self.write("%s/assets/%02d/hero-%04d.json" % (name, i % 50, i),
+                               skeleton("4.2.11"))
+                self.write(name + "/Packages/manifest.json", manifest("4.2.85"))
+                self.write(name + "/zz/web/package.json",
+                           '{"dependencies": {"@esotericsoftware/spine-player": "%s"}}' % version)
+                result = run_tool("inspect-data", "--runtime", "auto", "--format", "json",
+                                  tool_path(root), timeout=300)
+                self.assertEqual(result.code, code, result.stderr)
+                if code == 2:
+                    self.assertEqual(result.stdout, b"")
+                    self.assertEqual(result.stderr, lines(
+                        "The project declares more than one Spine runtime: 4.1, 4.2. "
+                        "Name the runtime with --runtime X.Y."))
+                    continue
+                reports = json.loads(result.stdout)
+                self.assertEqual(len(reports), 4200)
+                self.assertTrue(all(r["status"] == "detected" for r in reports))
+                self.assertTrue(result.stderr.startswith(
+                    ("Runtime 4.2 from %s%sPackages%smanifest.json and 1 more. Summary: 4200 "
+                     "reports (4200 detected" % (tool_path(root), SEP, SEP)).encode()),
+                    result.stderr)
     def test_the_gate_follows_the_runtime_the_project_ships(self):
         for name, text in {"Packages/manifest.json": manifest("4.2.85"),
                            "Assets/hero.json": skeleton("4.2.11"),
