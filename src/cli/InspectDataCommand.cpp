@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -71,10 +72,9 @@ int inspectAgainstTheProject(InspectionRun& run, const std::vector<std::filesyst
     SharedSearch shared(paths);
     ProjectRuntime project;
     std::exception_ptr failure;
-    run.awaitJudge([&] { shared.walkAlone(); });
-    std::jthread search([&] {
+    const auto search = [&](const auto& find) {
         try {
-            project = agreedOn(shared.run());
+            project = agreedOn(find());
         } catch (...) {
             failure = std::current_exception();
         }
@@ -83,7 +83,15 @@ int inspectAgainstTheProject(InspectionRun& run, const std::vector<std::filesyst
         } else {
             run.abandon();
         }
-    });
+    };
+    run.awaitJudge([&] { shared.walkAlone(); });
+    std::jthread thread;
+    try {
+        thread = std::jthread([&] { search([&] { return shared.run(); }); });
+    } catch (const std::system_error&) {
+        // The system gives no thread: the search goes first, on its own walk.
+        search([&] { return findDeclarations(paths); });
+    }
     {
         // An error here leaves through the search, which then no longer
         // waits for the walk; through the search's join; and through the
@@ -93,10 +101,13 @@ int inspectAgainstTheProject(InspectionRun& run, const std::vector<std::filesyst
             ~Leaving() { shared.walkAlone(); }
         } leaving{shared};
         for (std::size_t at = 0; at < paths.size(); ++at) {
-            shared.walked(run.inspectArgument(paths[at], shared.beside(at)));
+            TreeVisitor* const beside = thread.joinable() ? shared.beside(at) : nullptr;
+            shared.walked(run.inspectArgument(paths[at], beside));
         }
     }
-    search.join();
+    if (thread.joinable()) {
+        thread.join();
+    }
     if (failure) {
         std::rethrow_exception(failure);
     }

@@ -392,23 +392,30 @@ class PosixTreeTest(ToolTestCase):
     def test_out_of_memory_is_said_never_a_crash(self):
         # Under ever larger limits of address space the tool either runs to
         # its end or says "Out of memory." with exit code 1: never an abort.
+        # With --runtime auto, the search's thread (or, when none can be
+        # had, the search before the walk) and its walk of its own past the
+        # reports kept: a declaration at the end of the walk.
         for i in range(40000):
             self.write("tree/many/%s%05d.json" % ("n" * 200, i), "")
-        command = [str(BINARY), "inspect-data", str(self.tmp / "tree")]
-        complete = run_command(command, timeout=120)
-        self.assertEqual(complete.code, 1)
-        said = 0
-        for megabytes in range(4, 64, 2):
-            with self.subTest(megabytes=megabytes):
-                result = run_command(["prlimit", "--as=%d" % (megabytes << 20)] + command,
-                                     timeout=120)
-                if b"error while loading shared libraries" in result.stderr:
-                    continue  # too little even to start
-                if result.code == 1 and result.stderr == lines("Out of memory."):
-                    said += 1
-                else:
-                    self.assertEqual((result.code, result.stderr), (complete.code, complete.stderr))
-        self.assertGreater(said, 0)
+        self.write("tree/package.json",
+                   '{"dependencies": {"@esotericsoftware/spine-player": "4.2.43"}}')
+        for options, most in [([], 64), (["--runtime", "auto"], 160)]:
+            command = [str(BINARY), "inspect-data"] + options + [str(self.tmp / "tree")]
+            complete = run_command(command, timeout=120)
+            self.assertEqual(complete.code, 1)
+            said = 0
+            for megabytes in range(4, most, 2 if most == 64 else 4):
+                with self.subTest(options=options, megabytes=megabytes):
+                    result = run_command(["prlimit", "--as=%d" % (megabytes << 20)] + command,
+                                         timeout=120)
+                    if b"error while loading shared libraries" in result.stderr:
+                        continue  # too little even to start
+                    if result.code == 1 and result.stderr == lines("Out of memory."):
+                        said += 1
+                    else:
+                        self.assertEqual((result.code, result.stderr),
+                                         (complete.code, complete.stderr))
+            self.assertGreater(said, 0)
 
     def test_a_folder_mounted_inside_itself_is_walked_once(self):
         if os.geteuid() != 0 or not shutil.which("unshare"):
