@@ -54,16 +54,16 @@ bool isRuntimesOwn(DeclarationFile kind) {
 // The ASCII text of a name: every name of the table is ASCII, so a name
 // with any other character is none of them (""). A name of bytes is its own
 // text; one of UTF-16 units is copied into `text`.
-std::string_view asciiName(const fs::path::string_type& name, std::string& text) {
-    using Unit = std::make_unsigned_t<fs::path::value_type>;
-    const bool ascii = std::all_of(name.begin(), name.end(), [](const auto unit) {
-        const auto code = static_cast<Unit>(unit);
+template <typename Unit>
+std::string_view asciiName(const std::basic_string<Unit>& name, std::string& text) {
+    const bool ascii = std::all_of(name.begin(), name.end(), [](const Unit unit) {
+        const auto code = static_cast<std::make_unsigned_t<Unit>>(unit);
         return code != 0 && code < 0x80;
     });
     if (!ascii) {
         return {};
     }
-    if constexpr (std::is_same_v<fs::path::value_type, char>) {
+    if constexpr (std::is_same_v<Unit, char>) {
         return name;
     } else {
         text.assign(name.begin(), name.end());

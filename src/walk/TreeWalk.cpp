@@ -1,6 +1,7 @@
 #include "walk/TreeWalk.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -212,22 +213,27 @@ void Walk::push(Level level, const fs::path& path) {
 // Each visitor that sees the folder keeps what it wants of the entries; the
 // walk takes what any of them keeps, and tells each only of its own.
 void Walk::keep(Level& level, const fs::path& path) const {
-    std::vector<std::size_t> seeing;
+    VisitorSet seeing = 0;
     for (std::size_t at = 0; at < visitors_.size(); ++at) {
         if ((level.seenBy & bitOf(at)) != 0 && !visitors_[at]->done()) {
-            seeing.push_back(at);
+            seeing |= bitOf(at);
         }
     }
     const ListedFolder listed(path, level.handle);
-    if (seeing.size() == 1) {
+    if (std::popcount(seeing) == 1) {
         // Alone, a visitor keeps from the listing itself.
-        visitors_[seeing[0]]->folder(listed, level.entries);
-        level.keptBy.assign(level.entries.size(), bitOf(seeing[0]));
+        visitors_[static_cast<std::size_t>(std::countr_zero(seeing))]->folder(listed,
+                                                                              level.entries);
+        level.keptBy.assign(level.entries.size(), seeing);
         return;
     }
     level.keptBy.assign(level.entries.size(), 0);
-    for (const std::size_t at : seeing) {
-        std::vector<FolderEntry> kept = level.entries;
+    std::vector<FolderEntry> kept;
+    for (std::size_t at = 0; at < visitors_.size(); ++at) {
+        if ((seeing & bitOf(at)) == 0) {
+            continue;
+        }
+        kept.assign(level.entries.begin(), level.entries.end());
         visitors_[at]->folder(listed, kept);
         // A visitor only leaves entries out, so what it kept is found in
         // one pass over the listing.

@@ -59,10 +59,10 @@ public:
     // the path was walked with that visitor.
     TreeVisitor* beside(std::size_t path);
     void walked(bool withBeside);
-    // From any thread: the walker takes the search no further, and the
-    // search searches on its own, from the start. For a walker that cannot
-    // go on before the search is done, and for one that leaves early; once
-    // every path has been walked, nothing.
+    // On the walker's thread too: the walker takes the search no further,
+    // and the search searches on its own, from the start. For a walker that
+    // cannot go on before the search is done, and for one that leaves
+    // early; once every path has been walked, nothing.
     void walkAlone();
 
     // On the search's thread: what findDeclarations gives for the paths.
