@@ -104,11 +104,6 @@ public:
             }
             return *this;
         }
-        Iterator operator++(int) {
-            Iterator before = *this;
-            ++*this;
-            return before;
-        }
         // Every iterator at the end is the default one.
         bool operator==(const Iterator& other) const { return at_ == other.at_; }
 

@@ -113,8 +113,8 @@ public:
     virtual void unread(std::string sentence) = 0;
     // A file the walk will come to, told when its folder is listed: it may
     // be read ahead of its turn, as long as it counts in its turn.
-    virtual void ahead(FoundFile /*file*/, std::vector<DeclarationFile> /*kinds*/,
-                       fs::path /*folder*/) {}
+    virtual void ahead(const FoundFile& /*file*/, std::span<const DeclarationFile> /*kinds*/,
+                       const fs::path& /*folder*/) {}
     // Whether nothing more is wanted.
     virtual bool done() const { return false; }
 };
@@ -554,8 +554,9 @@ struct SharedSearch::Feed final : public Findings {
     void found(FoundFile file, std::vector<DeclarationFile> kinds, fs::path folder) override {
         push({Fed::What::File, std::move(file), std::move(kinds), std::move(folder), {}, false});
     }
-    void ahead(FoundFile file, std::vector<DeclarationFile> kinds, fs::path folder) override {
-        push({Fed::What::Ahead, std::move(file), std::move(kinds), std::move(folder), {}, false});
+    void ahead(const FoundFile& file, std::span<const DeclarationFile> kinds,
+               const fs::path& folder) override {
+        push({Fed::What::Ahead, file, {kinds.begin(), kinds.end()}, folder, {}, false});
     }
     void unread(std::string sentence) override {
         push({Fed::What::Unread, {}, {}, {}, std::move(sentence), false});

@@ -55,9 +55,9 @@ public:
     void run();
 
 private:
-    // Calls `tell` with each visitor of the set that is not done.
-    template <typename Tell>
-    void tell(VisitorSet set, const Tell& tell) const;
+    // Calls `call` with each visitor of the set that is not done.
+    template <typename Call>
+    void tell(VisitorSet set, const Call& call) const;
     bool allDone() const;
     void visitNext();
     void enter(const EntryName& name, VisitorSet set);
@@ -84,7 +84,7 @@ private:
 };
 
 void Walk::run() {
-    const VisitorSet all = static_cast<VisitorSet>((std::uint64_t{1} << visitors_.size()) - 1);
+    const auto all = static_cast<VisitorSet>((std::uint64_t{1} << visitors_.size()) - 1);
     FolderOpening opening = openFolder(folder_);
     if (opening.status != FolderOpenStatus::Opened) {
         tell(all, [&](TreeVisitor& visitor) { visitor.unreadableFolder(folder_); });
@@ -106,11 +106,11 @@ void Walk::run() {
     }
 }
 
-template <typename Tell>
-void Walk::tell(VisitorSet set, const Tell& tell) const {
+template <typename Call>
+void Walk::tell(VisitorSet set, const Call& call) const {
     for (std::size_t at = 0; at < visitors_.size(); ++at) {
         if ((set & bitOf(at)) != 0 && !visitors_[at]->done()) {
-            tell(*visitors_[at]);
+            call(*visitors_[at]);
         }
     }
 }
