@@ -32,14 +32,15 @@ OrderedReads::~OrderedReads() {
 
 void OrderedReads::add(FoundFile file) {
     Item item;
-    item.path = file.path;
     // Files in memory are read quicker here than handed to a thread; while
     // reads wait for a disk or a network, the threads overlap them.
     if (std::chrono::nanoseconds(recentRead_.load(std::memory_order_relaxed)) >= kSlowRead &&
         startWorker()) {
+        item.path = file.path;
         item.file = std::move(file);
     } else {
         item.report = timedRead(file);
+        item.path = std::move(file.path);
         item.done = true;
     }
     push(std::move(item));
