@@ -543,10 +543,11 @@ struct Fed {
     bool walked = false; // of a PathEnd
 };
 
-// The walker's findings, queued for the search: a few at most, so that the
-// folders of queued files, held open, stay few.
+// The walker's findings, queued for the search: a few at most, since each
+// queued file holds its folder open, and a tool run under a low limit of
+// descriptors (24, say) must still have them for its walk.
 struct SharedSearch::Feed final : public Findings {
-    static constexpr std::size_t kQueued = 64;
+    static constexpr std::size_t kQueued = 8;
 
     explicit Feed(std::span<const fs::path> given)
         : paths(given.begin(), given.end()) {}

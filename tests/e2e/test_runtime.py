@@ -6,7 +6,7 @@ on Windows."""
 import json
 import unittest
 
-from harness import ToolTestCase, lines, run_tool, tool_path, WINDOWS
+from harness import BINARY, ToolTestCase, lines, run_command, run_tool, tool_path, WINDOWS
 
 SEP = "\\" if WINDOWS else "/"
 NEWLINE = "\r\n" if WINDOWS else "\n"
@@ -286,6 +286,31 @@ class RuntimeAutoTest(ToolTestCase):
                                     (gate.stderr, start))
                     status = "detected" if document["runtime"] == "4.2" else "unsupported-version"
                     self.assertIn(("status: " + status).encode(), gate.stdout)
+
+    @unittest.skipIf(WINDOWS, "a limit on descriptors is set with prlimit")
+    def test_findings_queued_for_the_search_hold_few_descriptors(self):
+        # While the search reads a large lockfile, the walk goes on, queueing
+        # the package.json of 200 folders; each queued one holds its folder
+        # open. Under a limit of 24 descriptors no folder goes unread.
+        root = "few"
+        packages = {"": {"name": "game", "dependencies": {"@esotericsoftware/spine-pixi-v8": "4.2.43"}},
+                    "node_modules/@esotericsoftware/spine-pixi-v8": {"version": "4.2.43"}}
+        for i in range(20000):
+            packages["node_modules/dep-%05d" % i] = {"version": "1.0.%d" % i,
+                                                     "integrity": "sha512-" + "a" * 86}
+        self.write(root + "/package-lock.json",
+                   json.dumps({"lockfileVersion": 3, "packages": packages}, indent=2))
+        for i in range(200):
+            self.write("%s/p%03d/package.json" % (root, i),
+                       '{"dependencies": {"@esotericsoftware/spine-player": "4.2.43"}}')
+            self.write("%s/p%03d/hero.json" % (root, i), skeleton("4.2.11"))
+        result = run_command(["prlimit", "--nofile=24", str(BINARY), "inspect-data", "--runtime",
+                              "auto", str(self.tmp / root)], timeout=120)
+        self.assertEqual(result.code, 0, result.stderr)
+        self.assertEqual(result.stdout.count(b"status: detected"), 200)
+        self.assertTrue(result.stderr.startswith(
+            ("Runtime 4.2 from %s/p000/package.json and 200 more. Summary: 200 reports (200 "
+             "detected" % (self.tmp / root)).encode()), result.stderr)
 
     def test_more_reports_than_wait_for_the_search(self):
         # Past the reports kept while the search goes on, the search walks
