@@ -123,11 +123,14 @@ private:
         }
         return at_ > start;
     }
-    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)? of at most 16 characters: a number every
+    // parser reads as a finite value. An exponent could take a double past
+    // its range, which some parsers reject.
     bool number() {
         if (at_ < end_ && *at_ == '-') {
             ++at_;
         }
+        const char* start = at_;
         if (at_ < end_ && *at_ == '0') {
             ++at_;
         } else if (!digits()) {
@@ -136,14 +139,8 @@ private:
         if (at_ < end_ && *at_ == '.' && (++at_, !digits())) {
             return false;
         }
-        if (at_ < end_ && (*at_ == 'e' || *at_ == 'E')) {
-            ++at_;
-            if (at_ < end_ && (*at_ == '+' || *at_ == '-')) {
-                ++at_;
-            }
-            return digits();
-        }
-        return true;
+        const auto length = at_ - start;
+        return (at_ == end_ || (*at_ != 'e' && *at_ != 'E')) && length <= 16;
     }
     bool members(char close, int depth) {
         blanks();

@@ -396,6 +396,10 @@ TEST(NpmLockSkimTest, ReadsAsTheWholeLockfileReads) {
         R"({"lockfileVersion": 3, "packages": {)" + root + R"(, "node_modules/x": {"v": 01}}})",
         R"({"lockfileVersion": 3, "packages": {)" + root + R"(, "node_modules/x": [1,]}})",
         R"({"lockfileVersion": 3, "packages": {)" + root + R"(, "node_modules/x": 7}})",
+        // A number past a double's range, which the parser rejects.
+        R"({"lockfileVersion": 3, "packages": {"": {"x": 5e44444}, "node_modules/y": {"v": 1e999},
+            )" +
+            spine + "}}",
         // Entries that count not even by their keys, left out with their
         // commas where another entry follows, and kept where none does.
         R"({"lockfileVersion": 3, "packages": {"node_modules/x": {"v": "1"}, "apps/web/node_modules/y":
