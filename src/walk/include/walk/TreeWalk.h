@@ -27,8 +27,9 @@ struct FoundFile {
 // device is ever opened.
 OpenedFile openFound(const FoundFile& file);
 
-// A folder a walk has listed: its path for reports, and its handle, through
-// which a file it holds can be opened before the walk gets to it.
+// A folder a walk has listed, for the call of folder() it is given to: its
+// path for reports, and its handle, through which a file it holds can be
+// opened before the walk gets to it.
 class ListedFolder {
 public:
     ListedFolder(const std::filesystem::path& path, std::shared_ptr<const FolderHandle> handle)
