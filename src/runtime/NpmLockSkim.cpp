@@ -15,6 +15,8 @@ namespace hbk {
 namespace {
 
 constexpr std::size_t kPiece = std::size_t{64} << 10;
+// What JSON takes as blanks between its tokens.
+constexpr std::string_view kBlanks = " \t\r\n";
 constexpr std::string_view kMarkers[] = {"@esotericsoftware/", "@pixi-spine/"};
 
 bool namesSpine(std::string_view bytes) {
@@ -215,7 +217,7 @@ std::optional<std::size_t> plainEntryLength(std::string_view bytes) {
     if (!read) {
         return std::nullopt;
     }
-    const std::size_t end = bytes.find_first_not_of(" \t\r\n", *read);
+    const std::size_t end = bytes.find_first_not_of(kBlanks, *read);
     if (end == std::string_view::npos ||
         (bytes[end] != ',' && bytes[end] != '}' && bytes[end] != ']') ||
         namesSpine(bytes.substr(0, end))) {
@@ -321,7 +323,7 @@ void NpmLockSkim::skim(const char* bytes, std::size_t size) {
                     // One that does not count even by its key, followed by a
                     // comma and another entry, is left out with its comma:
                     // the parser is then where it was, before a key.
-                    const std::size_t next = rest.find_first_not_of(" \t\r\n", *length + 1);
+                    const std::size_t next = rest.find_first_not_of(kBlanks, *length + 1);
                     if (rest[*length] == ',' && next != std::string_view::npos &&
                         rest[next] == '"' && !countsByKey(entry)) {
                         at += next;

@@ -181,11 +181,15 @@ ROWS = [
 ]
 
 
-class DetectRuntimeTest(ToolTestCase):
+class ProjectTestCase(ToolTestCase):
     def project(self, files, root="project"):
+        """Writes a project's files, with the platform's line ends."""
         for name, text in files.items():
             self.write(root + "/" + name, text.replace("\n", NEWLINE).encode())
         return self.tmp / root
+
+
+class DetectRuntimeTest(ProjectTestCase):
 
     def test_each_way_a_project_declares_its_runtime(self):
         for title, files, expected, code in ROWS:
@@ -249,12 +253,7 @@ class DetectRuntimeTest(ToolTestCase):
         self.assertEqual(json.loads(result.stdout), {"runtime": None, "declarations": []})
 
 
-class RuntimeAutoTest(ToolTestCase):
-    def project(self, files, root):
-        for name, text in files.items():
-            self.write(root + "/" + name, text.replace("\n", NEWLINE).encode())
-        return self.tmp / root
-
+class RuntimeAutoTest(ProjectTestCase):
     def test_the_gate_finds_what_detect_runtime_finds(self):
         # The gate's search shares the walk of the files it checks; its
         # findings must be those of detect-runtime's own walk, over one path
