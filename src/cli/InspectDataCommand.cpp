@@ -10,13 +10,10 @@
 #include "support/PathText.h"
 #include "support/ReadThreads.h"
 
-#include <exception>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace hbk {
@@ -64,57 +61,31 @@ std::string summaryStart(const RuntimeAgreement& agreement) {
 }
 
 // The gate against the runtime the project ships. One walk serves the
-// reads and the search: the files the search reads (a lockfile, say) are
-// read on a thread of its own while the walk goes on, and the reports wait
-// to be judged until the search is done. When more wait than are kept, the
-// search walks on its own, and the walk waits for it.
+// reads and the search, and the reports wait to be judged until it is
+// done. When more wait than are kept, the search walks on its own, first,
+// and the reports go on judged by what it finds.
 int inspectAgainstTheProject(InspectionRun& run, const std::vector<std::filesystem::path>& paths) {
-    SharedSearch shared(paths);
-    ProjectRuntime project;
-    std::exception_ptr failure;
-    const auto search = [&](const auto& find) {
-        try {
-            project = agreedOn(find());
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (project.agreement.runtime) {
-            run.judgeBy(SupportedVersions(*project.agreement.runtime));
+    SearchBeside search(paths);
+    std::optional<ProjectRuntime> project;
+    const auto judge = [&] {
+        project = agreedOn(search.finish());
+        if (project->agreement.runtime) {
+            run.judgeBy(SupportedVersions(*project->agreement.runtime));
         } else {
             run.abandon();
         }
     };
-    run.awaitJudge([&] { shared.walkAlone(); });
-    std::jthread thread;
-    try {
-        thread = std::jthread([&] { search([&] { return shared.run(); }); });
-    } catch (const std::system_error&) {
-        // The system gives no thread: the search goes first, on its own walk.
-        search([&] { return findDeclarations(paths); });
+    run.awaitJudge(judge);
+    for (std::size_t at = 0; at < paths.size(); ++at) {
+        search.walked(run.inspectArgument(paths[at], search.beside(at)));
     }
-    {
-        // An error here leaves through the search, which then no longer
-        // waits for the walk; through the search's join; and through the
-        // caller's end of the document.
-        struct Leaving {
-            SharedSearch& shared;
-            ~Leaving() { shared.walkAlone(); }
-        } leaving{shared};
-        for (std::size_t at = 0; at < paths.size(); ++at) {
-            TreeVisitor* const beside = thread.joinable() ? shared.beside(at) : nullptr;
-            shared.walked(run.inspectArgument(paths[at], beside));
-        }
+    if (!project) {
+        judge();
     }
-    if (thread.joinable()) {
-        thread.join();
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    if (!toldRuntime(project)) {
+    if (!toldRuntime(*project)) {
         return 2;
     }
-    run.startSummaryWith(summaryStart(project.agreement));
+    run.startSummaryWith(summaryStart(project->agreement));
     return run.finish();
 }
 

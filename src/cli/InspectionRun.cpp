@@ -79,7 +79,8 @@ bool InspectionRun::inspectArgument(const std::filesystem::path& path, TreeVisit
     return true;
 }
 
-void InspectionRun::folder(const ListedFolder& /*folder*/, std::vector<FolderEntry>& entries) {
+void InspectionRun::folder(const std::filesystem::path& /*path*/,
+                           std::vector<FolderEntry>& entries) {
     // Every folder is entered; files are opened only when named like
     // skeletons.
     std::erase_if(entries, [](const FolderEntry& entry) {

@@ -47,7 +47,7 @@ public:
     // folder is walked with `beside` too, when there is one: true then.
     bool inspectArgument(const std::filesystem::path& path, TreeVisitor* beside = nullptr);
 
-    void folder(const ListedFolder& folder, std::vector<FolderEntry>& entries) override;
+    void folder(const std::filesystem::path& path, std::vector<FolderEntry>& entries) override;
     void file(FoundFile file) override;
     void notAFile(const std::filesystem::path& path) override;
     void unreadableFolder(const std::filesystem::path& path) override;

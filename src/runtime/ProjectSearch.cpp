@@ -9,13 +9,8 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <iterator>
-#include <map>
-#include <mutex>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -103,22 +98,6 @@ public:
     }
 };
 
-// Where the walk below a path sends what it finds: the files to read, each
-// with the kinds it is read as and the physical folder that holds it, and
-// sentences saying what could not be read.
-class Findings {
-public:
-    virtual ~Findings() = default;
-    virtual void found(FoundFile file, std::vector<DeclarationFile> kinds, fs::path folder) = 0;
-    virtual void unread(std::string sentence) = 0;
-    // A file the walk will come to, told when its folder is listed: it may
-    // be read ahead of its turn, as long as it counts in its turn.
-    virtual void ahead(const FoundFile& /*file*/, std::span<const DeclarationFile> /*kinds*/,
-                       const fs::path& /*folder*/) {}
-    // Whether nothing more is wanted.
-    virtual bool done() const { return false; }
-};
-
 // One file read as one kind.
 struct Reading {
     fs::path file;
@@ -131,14 +110,7 @@ struct Reading {
     FileReading reading;
 };
 
-// What reading one file came to: a reading for each kind, and the sentence
-// that says it could not be read, when it could not.
-struct FileOutcome {
-    std::vector<Reading> readings;
-    std::string unread;
-};
-
-class Search final : public Findings {
+class Search {
 public:
     explicit Search(ProjectDeclarations& found)
         : found_(found) {
@@ -152,12 +124,16 @@ public:
     // the folder to search below it in its physical form, when it is one.
     std::optional<fs::path> start(const fs::path& given);
     void below(const fs::path& given, const fs::path& physical);
-    void found(FoundFile file, std::vector<DeclarationFile> kinds, fs::path folder) override;
-    void unread(std::string sentence) override { found_.unread.push_back(std::move(sentence)); }
-    // A found file read before its turn, kept for found().
-    void readAhead(const FoundFile& file, std::span<const DeclarationFile> kinds,
-                   const fs::path& folder);
+    // A file the walk below a path found, with the kinds it is read as and
+    // the physical folder that holds it.
+    void found(const FoundFile& file, std::span<const DeclarationFile> kinds,
+               const fs::path& folder);
+    // A sentence saying what could not be read.
+    void unread(std::string sentence) { found_.unread.push_back(std::move(sentence)); }
     void finish();
+    // The walk below a path wants nothing more.
+    void stop() { stopped_ = true; }
+    bool stopped() const { return stopped_; }
 
 private:
     void searchAbove(const fs::path& start, bool absolute);
@@ -165,10 +141,6 @@ private:
     void read(const fs::path& file, const fs::path& folder, bool above,
               std::span<const DeclarationFile> kinds,
               const std::function<std::unique_ptr<ByteSource>()>& open);
-    FileOutcome readFile(const fs::path& file, const fs::path& folder, bool above,
-                         std::span<const DeclarationFile> kinds,
-                         const std::function<std::unique_ptr<ByteSource>()>& open);
-    void take(FileOutcome outcome);
     std::vector<fs::path> ancestors(const fs::path& folder) const;
     bool speaksFor(const Reading& lock, const RuntimeDeclaration& declaration) const;
 
@@ -181,27 +153,27 @@ private:
             return a.device != b.device ? a.device < b.device : a.file < b.file;
         }};
     std::vector<Reading> readings_;
-    std::map<fs::path, FileOutcome> readAhead_;
+    bool stopped_ = false;
 };
 
 // The walk below a path, with the folders and files that count.
 class Below final : public TreeVisitor {
 public:
     // Below the folder of that physical path.
-    Below(Findings& findings, fs::path root)
-        : findings_(findings)
+    Below(Search& search, fs::path root)
+        : search_(search)
         , root_(std::move(root)) {}
 
-    void folder(const ListedFolder& folder, std::vector<FolderEntry>& entries) override;
+    void folder(const fs::path& path, std::vector<FolderEntry>& entries) override;
     void leaveFolder() override { levels_.pop_back(); }
     void file(FoundFile file) override;
     void notAFile(const fs::path& path) override {
-        findings_.unread(printed(path) + " is not a regular file.");
+        search_.unread(printed(path) + " is not a regular file.");
     }
     void unreadableFolder(const fs::path& path) override {
-        findings_.unread("The folder " + printed(path) + " could not be read.");
+        search_.unread("The folder " + printed(path) + " could not be read.");
     }
-    bool done() const override { return findings_.done(); }
+    bool done() const override { return search_.stopped(); }
 
 private:
     struct Level {
@@ -218,13 +190,12 @@ private:
     std::vector<DeclarationFile> kindsOf(const Level& level, std::string_view name) const;
     fs::path physical() const;
 
-    Findings& findings_;
+    Search& search_;
     fs::path root_;
     std::vector<Level> levels_;
 };
 
-void Below::folder(const ListedFolder& folder, std::vector<FolderEntry>& entries) {
-    const fs::path& path = folder.path();
+void Below::folder(const fs::path& path, std::vector<FolderEntry>& entries) {
     // What the folder holds that changes how it is searched, found in one
     // pass over its entries.
     bool holdsGit = false;
@@ -264,12 +235,6 @@ void Below::folder(const ListedFolder& folder, std::vector<FolderEntry>& entries
                (pubspecLock && name == "pubspec.yaml");
     });
     levels_.push_back(std::move(level));
-    for (const FolderEntry& entry : entries) {
-        if (entry.type == EntryType::File || entry.type == EntryType::Link) {
-            findings_.ahead(folder.file(entry),
-                            kindsOf(levels_.back(), asciiName(entry.name, text)), physical());
-        }
-    }
 }
 
 // The folder last entered, in its physical form: made when a file there is
@@ -296,8 +261,7 @@ std::vector<DeclarationFile> Below::kindsOf(const Level& level, std::string_view
 
 void Below::file(FoundFile file) {
     std::string text;
-    std::vector<DeclarationFile> kinds = kindsOf(levels_.back(), asciiName(file.name, text));
-    findings_.found(std::move(file), std::move(kinds), physical());
+    search_.found(file, kindsOf(levels_.back(), asciiName(file.name, text)), physical());
 }
 
 void Search::path(const fs::path& given) {
@@ -371,20 +335,9 @@ void Search::searchAbove(const fs::path& start, bool absolute) {
     }
 }
 
-void Search::found(FoundFile file, std::vector<DeclarationFile> kinds, fs::path folder) {
-    // What was read ahead counts here, in its turn, or not at all.
-    auto ahead = readAhead_.extract(file.path);
-    if (kinds.empty() || !firstTime(folder / file.path.filename())) {
-        return;
-    }
-    take(ahead ? std::move(ahead.mapped())
-               : readFile(file.path, folder, false, kinds, [&] { return openFound(file).source; }));
-}
-
-void Search::readAhead(const FoundFile& file, std::span<const DeclarationFile> kinds,
-                       const fs::path& folder) {
-    readAhead_.insert_or_assign(file.path, readFile(file.path, folder, false, kinds,
-                                                    [&] { return openFound(file).source; }));
+void Search::found(const FoundFile& file, std::span<const DeclarationFile> kinds,
+                   const fs::path& folder) {
+    read(file.path, folder, false, kinds, [&] { return openFound(file).source; });
 }
 
 bool Search::firstTime(const fs::path& file) {
@@ -398,31 +351,16 @@ void Search::read(const fs::path& file, const fs::path& folder, bool above,
     if (kinds.empty() || !firstTime(folder / file.filename())) {
         return;
     }
-    take(readFile(file, folder, above, kinds, open));
-}
-
-FileOutcome Search::readFile(const fs::path& file, const fs::path& folder, bool above,
-                             std::span<const DeclarationFile> kinds,
-                             const std::function<std::unique_ptr<ByteSource>()>& open) {
-    FileOutcome outcome;
     FileContext context{folder, ancestors(folder), &files_};
     for (const DeclarationFile kind : kinds) {
         const std::unique_ptr<ByteSource> source = open();
         if (!source) {
-            outcome.unread = "The file " + textFromPath(file).value_or(utf8FromPath(file)) +
-                             " could not be read.";
-            break;
+            unread("The file " + textFromPath(file).value_or(utf8FromPath(file)) +
+                   " could not be read.");
+            return;
         }
-        outcome.readings.push_back(
+        readings_.push_back(
             {file, folder, argument_, above, kind, readDeclarations(kind, *source, context)});
-    }
-    return outcome;
-}
-
-void Search::take(FileOutcome outcome) {
-    std::move(outcome.readings.begin(), outcome.readings.end(), std::back_inserter(readings_));
-    if (!outcome.unread.empty()) {
-        unread(std::move(outcome.unread));
     }
 }
 
@@ -532,142 +470,59 @@ RuntimeAgreement agreeOn(std::span<const FoundDeclaration> declarations) {
     return agreement;
 }
 
-// What the walker's visitor found, on its way to the search's thread.
-struct Fed {
-    enum class What { File, Ahead, Unread, PathEnd };
-    What what = What::File;
-    FoundFile file;
-    std::vector<DeclarationFile> kinds;
-    fs::path folder;
-    std::string sentence;
-    bool walked = false; // of a PathEnd
-};
-
-// The walker's findings, queued for the search: a few at most, since each
-// queued file holds its folder open, and a tool run under a low limit of
-// descriptors (24, say) must still have them for its walk.
-struct SharedSearch::Feed final : public Findings {
-    static constexpr std::size_t kQueued = 8;
-
-    explicit Feed(std::span<const fs::path> given)
+struct SearchBeside::State {
+    explicit State(std::span<const fs::path> given)
         : paths(given.begin(), given.end()) {}
 
-    void found(FoundFile file, std::vector<DeclarationFile> kinds, fs::path folder) override {
-        push({Fed::What::File, std::move(file), std::move(kinds), std::move(folder), {}, false});
-    }
-    void ahead(const FoundFile& file, std::span<const DeclarationFile> kinds,
-               const fs::path& folder) override {
-        push({Fed::What::Ahead, file, {kinds.begin(), kinds.end()}, folder, {}, false});
-    }
-    void unread(std::string sentence) override {
-        push({Fed::What::Unread, {}, {}, {}, std::move(sentence), false});
-    }
-    bool done() const override { return closed.load(std::memory_order_relaxed); }
-
-    void push(Fed fed) {
-        std::unique_lock lock(mutex);
-        room.wait(lock, [&] { return closed || queue.size() < kQueued; });
-        if (closed) {
-            return;
-        }
-        queue.push_back(std::move(fed));
-        ready.notify_one();
-    }
-    // The next finding; nothing once the feed is closed.
-    std::optional<Fed> next() {
-        std::unique_lock lock(mutex);
-        ready.wait(lock, [&] { return closed || !queue.empty(); });
-        if (closed) {
-            return std::nullopt;
-        }
-        Fed fed = std::move(queue.front());
-        queue.pop_front();
-        room.notify_one();
-        return fed;
-    }
-    void close() {
-        {
-            const std::lock_guard lock(mutex);
-            closed = true;
-            queue.clear();
-        }
-        ready.notify_all();
-        room.notify_all();
-    }
-
     std::vector<fs::path> paths;
-    std::size_t walkedPaths = 0; // the walker's own
-    std::optional<Below> below;  // the walker's, for the path it walks
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::condition_variable room;
-    std::deque<Fed> queue;
-    std::atomic<bool> closed = false;
+    ProjectDeclarations found;
+    Search search{found};
+    // The paths walked so far, and for the one being walked, its folder in
+    // physical form and the search's visitor.
+    std::size_t walked = 0;
+    std::optional<fs::path> physical;
+    std::optional<Below> below;
 };
 
-SharedSearch::SharedSearch(std::span<const fs::path> paths)
-    : feed_(std::make_unique<Feed>(paths)) {}
+SearchBeside::SearchBeside(std::span<const fs::path> paths)
+    : state_(std::make_unique<State>(paths)) {}
 
-SharedSearch::~SharedSearch() = default;
+SearchBeside::~SearchBeside() = default;
 
-TreeVisitor* SharedSearch::beside(std::size_t path) {
-    std::error_code error;
-    const fs::path physical = fs::canonical(feed_->paths.at(path), error);
-    if (error || !isFolder(physical)) {
+TreeVisitor* SearchBeside::beside(std::size_t path) {
+    State& state = *state_;
+    if (state.search.stopped()) {
         return nullptr;
     }
-    return &feed_->below.emplace(*feed_, physical);
-}
-
-void SharedSearch::walked(bool withBeside) {
-    feed_->below.reset();
-    ++feed_->walkedPaths;
-    feed_->push({Fed::What::PathEnd, {}, {}, {}, {}, withBeside});
-}
-
-void SharedSearch::walkAlone() {
-    if (feed_->walkedPaths < feed_->paths.size()) {
-        feed_->close();
+    state.physical = state.search.start(state.paths.at(path));
+    if (!state.physical) {
+        return nullptr;
     }
+    return &state.below.emplace(state.search, *state.physical);
 }
 
-ProjectDeclarations SharedSearch::run() {
-    // However the search ends, the walker is not left waiting for room.
-    struct Closing {
-        Feed& feed;
-        ~Closing() { feed.close(); }
-    } closing{*feed_};
-    ProjectDeclarations found;
-    Search search(found);
-    for (const fs::path& path : feed_->paths) {
-        const std::optional<fs::path> physical = search.start(path);
-        for (;;) {
-            std::optional<Fed> fed = feed_->next();
-            if (!fed) {
-                return findDeclarations(feed_->paths);
-            }
-            if (fed->what == Fed::What::PathEnd) {
-                // A folder the walker did not walk (it changed meanwhile,
-                // say) is walked here.
-                if (physical && !fed->walked) {
-                    search.below(path, *physical);
-                }
-                break;
-            }
-            if (!physical) {
-                continue;
-            }
-            if (fed->what == Fed::What::File) {
-                search.found(std::move(fed->file), std::move(fed->kinds), std::move(fed->folder));
-            } else if (fed->what == Fed::What::Ahead) {
-                search.readAhead(fed->file, fed->kinds, fed->folder);
-            } else {
-                search.unread(std::move(fed->sentence));
-            }
-        }
+void SearchBeside::walked(bool withBeside) {
+    State& state = *state_;
+    state.below.reset();
+    if (state.search.stopped()) {
+        return;
     }
-    search.finish();
-    return found;
+    // A folder the walker did not walk (it changed meanwhile, say) is
+    // walked here.
+    if (state.physical && !withBeside) {
+        state.search.below(state.paths.at(state.walked), *state.physical);
+    }
+    ++state.walked;
+}
+
+ProjectDeclarations SearchBeside::finish() {
+    State& state = *state_;
+    state.search.stop();
+    if (state.walked < state.paths.size()) {
+        return findDeclarations(state.paths);
+    }
+    state.search.finish();
+    return std::move(state.found);
 }
 
 } // namespace hbk

@@ -44,33 +44,31 @@ struct ProjectDeclarations {
 ProjectDeclarations findDeclarations(std::span<const std::filesystem::path> paths);
 
 // findDeclarations, its walks below the paths shared with another walk of
-// the same paths, so that each folder is listed once: the walker walks
-// each path with the visitor of beside() among its own, and the search
-// reads what that visitor finds on a thread of its own.
-class SharedSearch {
+// the same paths, so that each folder is listed once: the walker walks each
+// path with the visitor of beside() among its own, and the search reads
+// what that visitor finds as the walk comes to it.
+class SearchBeside {
 public:
-    explicit SharedSearch(std::span<const std::filesystem::path> paths);
-    ~SharedSearch();
-    SharedSearch(const SharedSearch&) = delete;
-    SharedSearch& operator=(const SharedSearch&) = delete;
+    explicit SearchBeside(std::span<const std::filesystem::path> paths);
+    ~SearchBeside();
+    SearchBeside(const SearchBeside&) = delete;
+    SearchBeside& operator=(const SearchBeside&) = delete;
 
-    // On the walker's thread, for each path in turn: the visitor to walk it
-    // with (none when it names no folder), and then walked(), told whether
-    // the path was walked with that visitor.
+    // For each path in turn: the visitor to walk it with (none when it
+    // names no folder, or once the search is finished), and then walked(),
+    // told whether the path was walked with that visitor.
     TreeVisitor* beside(std::size_t path);
     void walked(bool withBeside);
-    // On the walker's thread too: the walker takes the search no further,
-    // and the search searches on its own, from the start. For a walker that
-    // cannot go on before the search is done, and for one that leaves
-    // early; once every path has been walked, nothing.
-    void walkAlone();
 
-    // On the search's thread: what findDeclarations gives for the paths.
-    ProjectDeclarations run();
+    // What findDeclarations gives for the paths, once. Before every path
+    // has been walked, the search walks on its own, from the start, and its
+    // visitor wants nothing more: for a walker that cannot go on before the
+    // search is done.
+    ProjectDeclarations finish();
 
 private:
-    struct Feed;
-    std::unique_ptr<Feed> feed_;
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // The runtime the declarations agree on: every one that gives a runtime
