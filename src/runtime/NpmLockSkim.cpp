@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -25,27 +26,37 @@ bool namesSpine(std::string_view bytes) {
     });
 }
 
-// The bytes a string in JSON's plainest form holds: printable ASCII, but
-// the quote that ends it and the backslash of an escape.
-constexpr std::array<bool, 256> kPlainInString = [] {
+// The bytes a plain string runs on over: printable ASCII, but the quote
+// that ends it, the backslash of an escape, and '@', where the name of a
+// Spine package may begin.
+constexpr std::array<bool, 256> kRunsOn = [] {
     std::array<bool, 256> plain{};
     for (int c = 0x20; c <= 0x7e; ++c) {
-        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\' && c != '@';
     }
     return plain;
 }();
 
-// Whether any of eight bytes is one no plain string holds: below 0x20,
-// above 0x7e, a quote or a backslash. Each test is exact as to whether some
-// byte passes it (a borrow only ever marks bytes above one that does).
-constexpr bool endsPlainRun(std::uint64_t word) {
+// The same for eight bytes at once: the high bit of each byte of the
+// result is set where the run stops. The lowest one set is exact: a borrow
+// only ever marks bytes above one that stops it.
+constexpr std::uint64_t runStops(std::uint64_t word) {
     constexpr std::uint64_t ones = 0x0101010101010101;
     constexpr std::uint64_t highs = 0x8080808080808080;
     const auto below = [&](std::uint64_t w, std::uint64_t n) {
         return (w - ones * n) & ~w & highs;
     };
     const auto holds = [&](std::uint8_t byte) { return below(word ^ (ones * byte), 1); };
-    return (below(word, 0x20) | (word & highs) | holds(0x7f) | holds('"') | holds('\\')) != 0;
+    return below(word, 0x20) | (word & highs) | holds(0x7f) | holds('"') | holds('\\') |
+           holds('@');
+}
+
+// Which byte of a word, in memory order, the lowest marked one is: on a
+// little-endian machine, as every one this tool is built for is, the
+// lowest byte is the first in memory.
+constexpr std::size_t firstMarked(std::uint64_t marks) {
+    static_assert(std::endian::native == std::endian::little);
+    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
 }
 
 // Reads one entry, "key": value, of JSON in its plainest form: strings of
@@ -76,6 +87,9 @@ public:
         blanks();
         return at_ == end_;
     }
+    // Whether a string of the entry read holds an '@', as the name of a
+    // Spine package does: outside strings there is none.
+    bool marked() const { return marked_; }
 
 private:
     static constexpr int kDeepest = 32;
@@ -98,13 +112,24 @@ private:
             return false;
         }
         const char* at = at_;
-        // Eight bytes at a time while none of them ends the run; then a
-        // byte at a time.
-        std::uint64_t word = 0;
-        while (end_ - at >= 8 && (std::memcpy(&word, at, 8), !endsPlainRun(word))) {
-            at += 8;
-        }
-        while (at < end_ && kPlainInString[static_cast<unsigned char>(*at)]) {
+        for (;;) {
+            // Eight bytes at a time to where the run stops; near the end, a
+            // byte at a time.
+            std::uint64_t word = 0;
+            while (end_ - at >= 8 && (std::memcpy(&word, at, 8), runStops(word) == 0)) {
+                at += 8;
+            }
+            if (end_ - at >= 8) {
+                at += firstMarked(runStops(word));
+            } else {
+                while (at < end_ && kRunsOn[static_cast<unsigned char>(*at)]) {
+                    ++at;
+                }
+            }
+            if (at == end_ || *at != '@') {
+                break;
+            }
+            marked_ = true;
             ++at;
         }
         at_ = at;
@@ -190,6 +215,7 @@ private:
     const char* start_;
     const char* at_;
     const char* end_;
+    bool marked_ = false;
 };
 
 // An entry, "key": value, with its value left empty when it is an object
@@ -213,14 +239,15 @@ std::optional<std::string> emptied(std::string_view entry) {
 // bracket after it, when it is a plain one that names no Spine package and
 // ends within them: what the skim passes on emptied without holding it.
 std::optional<std::size_t> plainEntryLength(std::string_view bytes) {
-    const std::optional<std::size_t> read = PlainEntry(bytes).read();
+    PlainEntry entry(bytes);
+    const std::optional<std::size_t> read = entry.read();
     if (!read) {
         return std::nullopt;
     }
     const std::size_t end = bytes.find_first_not_of(kBlanks, *read);
     if (end == std::string_view::npos ||
         (bytes[end] != ',' && bytes[end] != '}' && bytes[end] != ']') ||
-        namesSpine(bytes.substr(0, end))) {
+        (entry.marked() && namesSpine(bytes.substr(0, end)))) {
         return std::nullopt;
     }
     return end;

@@ -426,6 +426,17 @@ TEST(NpmLockSkimTest, ReadsAsTheWholeLockfileReads) {
                           spine + "}}");
         }
     }
+    // A Spine package named at each place of a word, in a key with other
+    // scoped names about: the member's own install must not be emptied.
+    for (std::size_t length = 1; length <= 8; ++length) {
+        const std::string member = "apps/" + std::string(length, 'm');
+        all.push_back(R"({"lockfileVersion": 3, "packages": {"": {"workspaces": [")" + member +
+                      R"("]}, ")" + member +
+                      R"(": {"dependencies": {"@esotericsoftware/spine-core": "^4.1.0"}}, ")" +
+                      member + R"(/node_modules/@esotericsoftware/spine-core": {"version":
+            "4.1.54"}, "node_modules/@babel/core": {"version": "7.0.0", "x": "a@b"},
+            "node_modules/@esotericsoftware/spine-core": {"version": "4.2.43"}}})");
+    }
     for (const std::string& text : all) {
         test::MemorySource skimmed(text);
         test::MemorySource whole(text);
