@@ -26,7 +26,7 @@ bool namesSpine(std::string_view bytes) {
     });
 }
 
-// The bytes a plain string runs on over: printable ASCII, but the quote
+// The bytes a plain string's run goes over: printable ASCII, but the quote
 // that ends it, the backslash of an escape, and '@', where the name of a
 // Spine package may begin.
 constexpr std::array<bool, 256> kRunsOn = [] {
@@ -37,26 +37,27 @@ constexpr std::array<bool, 256> kRunsOn = [] {
     return plain;
 }();
 
-// The same for eight bytes at once: the high bit of each byte of the
-// result is set where the run stops. The lowest one set is exact: a borrow
-// only ever marks bytes above one that stops it.
-constexpr std::uint64_t runStops(std::uint64_t word) {
-    constexpr std::uint64_t ones = 0x0101010101010101;
-    constexpr std::uint64_t highs = 0x8080808080808080;
-    const auto below = [&](std::uint64_t w, std::uint64_t n) {
-        return (w - ones * n) & ~w & highs;
-    };
-    const auto holds = [&](std::uint8_t byte) { return below(word ^ (ones * byte), 1); };
-    return below(word, 0x20) | (word & highs) | holds(0x7f) | holds('"') | holds('\\') |
-           holds('@');
-}
-
-// Which byte of a word, in memory order, the lowest marked one is: on a
-// little-endian machine, as every one this tool is built for is, the
-// lowest byte is the first in memory.
-constexpr std::size_t firstMarked(std::uint64_t marks) {
+// Where in sixteen bytes a plain string's run stops, or 16: the bytes are
+// compared at once, in the vector registers every target has (SSE2, NEON).
+// Each byte of the comparison is all ones where the run stops; on a
+// little-endian machine, as every one this tool is built for is, the lowest
+// byte of each half is the first in memory.
+std::size_t runStop(const char* at) {
     static_assert(std::endian::native == std::endian::little);
-    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    Bytes bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    const auto stops =
+        (bytes < 0x20) | (bytes > 0x7e) | (bytes == '"') | (bytes == '\\') | (bytes == '@');
+    std::array<std::uint64_t, 2> halves{};
+    std::memcpy(halves.data(), &stops, sizeof halves);
+    if (halves[0] != 0) {
+        return static_cast<std::size_t>(std::countr_zero(halves[0])) / 8;
+    }
+    if (halves[1] != 0) {
+        return 8 + static_cast<std::size_t>(std::countr_zero(halves[1])) / 8;
+    }
+    return 16;
 }
 
 // Reads one entry, "key": value, of JSON in its plainest form: strings of
@@ -113,14 +114,14 @@ private:
         }
         const char* at = at_;
         for (;;) {
-            // Eight bytes at a time to where the run stops; near the end, a
-            // byte at a time.
-            std::uint64_t word = 0;
-            while (end_ - at >= 8 && (std::memcpy(&word, at, 8), runStops(word) == 0)) {
-                at += 8;
+            // Sixteen bytes at a time to where the run stops; near the end,
+            // a byte at a time.
+            std::size_t stop = 16;
+            while (end_ - at >= 16 && (stop = runStop(at)) == 16) {
+                at += 16;
             }
-            if (end_ - at >= 8) {
-                at += firstMarked(runStops(word));
+            if (stop < 16) {
+                at += stop;
             } else {
                 while (at < end_ && kRunsOn[static_cast<unsigned char>(*at)]) {
                     ++at;
