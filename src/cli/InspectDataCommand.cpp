@@ -61,21 +61,37 @@ std::string summaryStart(const RuntimeAgreement& agreement) {
 }
 
 // The gate against the runtime the project ships. One walk serves the
-// reads and the search, and the reports wait to be judged until it is
-// done. When more wait than are kept, the search walks on its own, first,
-// and the reports go on judged by what it finds.
+// reads and the search. The reports wait until the search has a runtime
+// that any agreement must be (a lockfile's, say, read when its folder is
+// listed), are judged by it, and are written once the search is done and
+// agrees. When more wait than are kept, the search walks on its own, first.
 int inspectAgainstTheProject(InspectionRun& run, const std::vector<std::filesystem::path>& paths) {
-    SearchBeside search(paths);
+    std::optional<RuntimeVersion> promised;
+    SearchBeside search(paths, [&](const RuntimeVersion& runtime) {
+        promised = runtime;
+        run.judgeBy(SupportedVersions(runtime));
+    });
     std::optional<ProjectRuntime> project;
     const auto judge = [&] {
         project = agreedOn(search.finish());
+        const std::optional<RuntimeVersion>& runtime = project->agreement.runtime;
+        if (runtime && promised && *runtime != *promised) {
+            // Only a declaration changed while the project was checked
+            // breaks a promise: what was judged by it is dropped.
+            project->agreement.runtime.reset();
+            project->agreement.problem = "The project's declarations changed while it was "
+                                         "checked: the runtime was " +
+                                         promised->toString() + " and is " + runtime->toString() +
+                                         ".";
+        }
         if (project->agreement.runtime) {
             run.judgeBy(SupportedVersions(*project->agreement.runtime));
+            run.release();
         } else {
             run.abandon();
         }
     };
-    run.awaitJudge(judge);
+    run.withhold(judge);
     for (std::size_t at = 0; at < paths.size(); ++at) {
         search.walked(run.inspectArgument(paths[at], search.beside(at)));
     }

@@ -17,6 +17,8 @@ namespace {
 
 // Output is written once this much is pending, in whole reports.
 constexpr std::size_t kOutputPiece = std::size_t{64} << 10;
+// Reports judged but withheld, at most: a few hundred KiB of output.
+constexpr std::size_t kWithheldReports = 4096;
 
 std::string plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + ' ' + (count == 1 ? one : many);
@@ -47,8 +49,16 @@ InspectionRun::InspectionRun(const SkeletonDataInspector& inspector, DataReportW
               report(path, *made);
           }) {}
 
-void InspectionRun::awaitJudge(std::function<void()> whenFull) {
-    reads_.hold(std::move(whenFull));
+void InspectionRun::withhold(std::function<void()> whenFull) {
+    withheld_ = true;
+    whenFull_ = std::move(whenFull);
+    reads_.hold([this] { tellFull(); });
+}
+
+void InspectionRun::tellFull() {
+    if (whenFull_) {
+        std::exchange(whenFull_, {})();
+    }
 }
 
 void InspectionRun::judgeBy(SupportedVersions versions) {
@@ -56,8 +66,17 @@ void InspectionRun::judgeBy(SupportedVersions versions) {
     reads_.release();
 }
 
+void InspectionRun::release() {
+    withheld_ = false;
+    std::cerr << std::exchange(withheldErrors_, {});
+    if (pending_.size() >= kOutputPiece) {
+        flush();
+    }
+}
+
 void InspectionRun::abandon() {
     abandoned_ = true;
+    withheldErrors_.clear();
     reads_.abandon();
 }
 
@@ -79,8 +98,7 @@ bool InspectionRun::inspectArgument(const std::filesystem::path& path, TreeVisit
     return true;
 }
 
-void InspectionRun::folder(const std::filesystem::path& /*path*/,
-                           std::vector<FolderEntry>& entries) {
+void InspectionRun::folder(const ListedFolder& /*folder*/, std::vector<FolderEntry>& entries) {
     // Every folder is entered; files are opened only when named like
     // skeletons.
     std::erase_if(entries, [](const FolderEntry& entry) {
@@ -117,15 +135,25 @@ void InspectionRun::unreadableFolder(const std::filesystem::path& path) {
 void InspectionRun::report(const std::filesystem::path& path, const DataReport& report) {
     const auto status = static_cast<std::size_t>(report.status);
     ++made_.at(status);
-    if (!writer_.write(pending_, path, report)) {
+    if (writer_.write(pending_, path, report)) {
+        ++inPending_.at(status);
+    } else {
         // A path that cannot be printed leaves its report out, and says so,
         // rather than the whole run stopping.
         ++leftOut_;
-        std::cerr << leftOutMessage(path) << '\n';
-        return;
+        const std::string message = leftOutMessage(path) + '\n';
+        if (withheld_) {
+            withheldErrors_ += message;
+        } else {
+            std::cerr << message;
+        }
     }
-    ++inPending_.at(status);
-    if (pending_.size() >= kOutputPiece) {
+    if (withheld_) {
+        // Withheld from the start, so every report made waits.
+        if (std::accumulate(made_.begin(), made_.end(), std::size_t{0}) >= kWithheldReports) {
+            tellFull();
+        }
+    } else if (pending_.size() >= kOutputPiece) {
         flush();
     }
 }
@@ -133,6 +161,9 @@ void InspectionRun::report(const std::filesystem::path& path, const DataReport& 
 bool InspectionRun::flush() {
     if (outputFailed_) {
         return false;
+    }
+    if (withheld_ || abandoned_) {
+        return true;
     }
     std::cout.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
     std::cout.flush();

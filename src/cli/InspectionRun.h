@@ -8,7 +8,6 @@
 #include "walk/TreeWalk.h"
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -31,12 +30,13 @@ public:
                   std::size_t threads);
 
     // Reports wait, while the files are read, until judgeBy(): what they are
-    // judged by is still being found. So many wait at most before the walk
-    // waits too, after calling `whenFull` once, on the walk's thread. From
-    // any thread: judgeBy() lets them go on, judged by `versions`; abandon()
+    // judged by is still being found; and once judged, they are written only
+    // after release(). When more wait than are kept, `whenFull` is called,
+    // once, and must judge and release them, or abandon them. abandon()
     // drops them, and the run writes nothing at all.
-    void awaitJudge(std::function<void()> whenFull = {});
+    void withhold(std::function<void()> whenFull);
     void judgeBy(SupportedVersions versions);
+    void release();
     void abandon();
 
     // The summary line begins with `start`.
@@ -47,7 +47,7 @@ public:
     // folder is walked with `beside` too, when there is one: true then.
     bool inspectArgument(const std::filesystem::path& path, TreeVisitor* beside = nullptr);
 
-    void folder(const std::filesystem::path& path, std::vector<FolderEntry>& entries) override;
+    void folder(const ListedFolder& folder, std::vector<FolderEntry>& entries) override;
     void file(FoundFile file) override;
     void notAFile(const std::filesystem::path& path) override;
     void unreadableFolder(const std::filesystem::path& path) override;
@@ -70,6 +70,7 @@ private:
     void report(const std::filesystem::path& path, const DataReport& report);
     // Writes what is pending; false once a write has failed.
     bool flush();
+    void tellFull();
     std::string summary() const;
 
     const SkeletonDataInspector& inspector_;
@@ -85,8 +86,12 @@ private:
     std::size_t notSkeletons_ = 0;
     bool outputFailed_ = false;
     bool ended_ = false;
-    std::atomic<bool> abandoned_ = false;
+    bool abandoned_ = false;
     std::optional<SupportedVersions> judge_;
+    // While withheld, what the output would carry to standard error too.
+    bool withheld_ = false;
+    std::string withheldErrors_;
+    std::function<void()> whenFull_;
     // Last, so that its threads have stopped before the rest goes.
     OrderedReads reads_;
 };

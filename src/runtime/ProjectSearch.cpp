@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -110,10 +111,22 @@ struct Reading {
     FileReading reading;
 };
 
+// What reading one file came to: a reading for each kind, and the sentence
+// that says it could not be read, when it could not.
+struct FileOutcome {
+    std::vector<Reading> readings;
+    std::string unread;
+};
+
 class Search {
 public:
-    explicit Search(ProjectDeclarations& found)
-        : found_(found) {
+    // `promised` is told, once, of the runtime that a declaration read
+    // gives and that the search ends with, if with any: one that counts
+    // whatever else is found.
+    explicit Search(ProjectDeclarations& found,
+                    std::function<void(const RuntimeVersion&)> promised = {})
+        : found_(found)
+        , promised_(std::move(promised)) {
         std::error_code error;
         current_ = fs::canonical(fs::current_path(error), error);
     }
@@ -128,6 +141,10 @@ public:
     // the physical folder that holds it.
     void found(const FoundFile& file, std::span<const DeclarationFile> kinds,
                const fs::path& folder);
+    // A file the walk will come to, told when its folder is listed: read
+    // now, so that a runtime may be promised early, but counted in its turn.
+    void readAhead(const FoundFile& file, std::span<const DeclarationFile> kinds,
+                   const fs::path& folder);
     // A sentence saying what could not be read.
     void unread(std::string sentence) { found_.unread.push_back(std::move(sentence)); }
     void finish();
@@ -141,6 +158,11 @@ private:
     void read(const fs::path& file, const fs::path& folder, bool above,
               std::span<const DeclarationFile> kinds,
               const std::function<std::unique_ptr<ByteSource>()>& open);
+    FileOutcome readFile(const fs::path& file, const fs::path& folder, bool above,
+                         std::span<const DeclarationFile> kinds,
+                         const std::function<std::unique_ptr<ByteSource>()>& open);
+    void take(FileOutcome outcome);
+    void promiseFrom(const Reading& reading);
     std::vector<fs::path> ancestors(const fs::path& folder) const;
     bool speaksFor(const Reading& lock, const RuntimeDeclaration& declaration) const;
 
@@ -153,6 +175,8 @@ private:
             return a.device != b.device ? a.device < b.device : a.file < b.file;
         }};
     std::vector<Reading> readings_;
+    std::map<fs::path, FileOutcome> readAhead_;
+    std::function<void(const RuntimeVersion&)> promised_;
     bool stopped_ = false;
 };
 
@@ -164,7 +188,7 @@ public:
         : search_(search)
         , root_(std::move(root)) {}
 
-    void folder(const fs::path& path, std::vector<FolderEntry>& entries) override;
+    void folder(const ListedFolder& folder, std::vector<FolderEntry>& entries) override;
     void leaveFolder() override { levels_.pop_back(); }
     void file(FoundFile file) override;
     void notAFile(const fs::path& path) override {
@@ -195,7 +219,8 @@ private:
     std::vector<Level> levels_;
 };
 
-void Below::folder(const fs::path& path, std::vector<FolderEntry>& entries) {
+void Below::folder(const ListedFolder& folder, std::vector<FolderEntry>& entries) {
+    const fs::path& path = folder.path();
     // What the folder holds that changes how it is searched, found in one
     // pass over its entries.
     bool holdsGit = false;
@@ -235,6 +260,12 @@ void Below::folder(const fs::path& path, std::vector<FolderEntry>& entries) {
                (pubspecLock && name == "pubspec.yaml");
     });
     levels_.push_back(std::move(level));
+    for (const FolderEntry& entry : entries) {
+        if (entry.type == EntryType::File || entry.type == EntryType::Link) {
+            search_.readAhead(folder.file(entry),
+                              kindsOf(levels_.back(), asciiName(entry.name, text)), physical());
+        }
+    }
 }
 
 // The folder last entered, in its physical form: made when a file there is
@@ -337,7 +368,29 @@ void Search::searchAbove(const fs::path& start, bool absolute) {
 
 void Search::found(const FoundFile& file, std::span<const DeclarationFile> kinds,
                    const fs::path& folder) {
-    read(file.path, folder, false, kinds, [&] { return openFound(file).source; });
+    // What was read ahead counts here, in its turn, or not at all.
+    auto ahead = readAhead_.extract(file.path);
+    if (kinds.empty() || !firstTime(folder / file.path.filename())) {
+        return;
+    }
+    take(ahead ? std::move(ahead.mapped())
+               : readFile(file.path, folder, false, kinds, [&] { return openFound(file).source; }));
+}
+
+void Search::readAhead(const FoundFile& file, std::span<const DeclarationFile> kinds,
+                       const fs::path& folder) {
+    // A file read already (above another path, say) will not count in its
+    // turn, and must promise nothing.
+    const std::optional<FileIdentity> identity = fileIdentity(folder / file.path.filename());
+    if (kinds.empty() || (identity && seen_.contains(*identity))) {
+        return;
+    }
+    FileOutcome outcome =
+        readFile(file.path, folder, false, kinds, [&] { return openFound(file).source; });
+    for (const Reading& reading : outcome.readings) {
+        promiseFrom(reading);
+    }
+    readAhead_.insert_or_assign(file.path, std::move(outcome));
 }
 
 bool Search::firstTime(const fs::path& file) {
@@ -351,16 +404,49 @@ void Search::read(const fs::path& file, const fs::path& folder, bool above,
     if (kinds.empty() || !firstTime(folder / file.filename())) {
         return;
     }
+    take(readFile(file, folder, above, kinds, open));
+}
+
+FileOutcome Search::readFile(const fs::path& file, const fs::path& folder, bool above,
+                             std::span<const DeclarationFile> kinds,
+                             const std::function<std::unique_ptr<ByteSource>()>& open) {
+    FileOutcome outcome;
     FileContext context{folder, ancestors(folder), &files_};
     for (const DeclarationFile kind : kinds) {
         const std::unique_ptr<ByteSource> source = open();
         if (!source) {
-            unread("The file " + textFromPath(file).value_or(utf8FromPath(file)) +
-                   " could not be read.");
+            outcome.unread = "The file " + textFromPath(file).value_or(utf8FromPath(file)) +
+                             " could not be read.";
+            break;
+        }
+        outcome.readings.push_back(
+            {file, folder, argument_, above, kind, readDeclarations(kind, *source, context)});
+    }
+    return outcome;
+}
+
+void Search::take(FileOutcome outcome) {
+    for (Reading& reading : outcome.readings) {
+        promiseFrom(reading);
+        readings_.push_back(std::move(reading));
+    }
+    if (!outcome.unread.empty()) {
+        unread(std::move(outcome.unread));
+    }
+}
+
+// A declaration that gives a runtime and counts whatever else is found: of
+// any kind but package.json (which a lockfile found later may speak for),
+// and spoken for by its file.
+void Search::promiseFrom(const Reading& reading) {
+    if (!promised_ || reading.kind == DeclarationFile::NpmManifest) {
+        return;
+    }
+    for (const RuntimeDeclaration& declaration : reading.reading.declarations) {
+        if (declaration.runtime && speaksFor(reading, declaration)) {
+            std::exchange(promised_, {})(*declaration.runtime);
             return;
         }
-        readings_.push_back(
-            {file, folder, argument_, above, kind, readDeclarations(kind, *source, context)});
     }
 }
 
@@ -471,12 +557,13 @@ RuntimeAgreement agreeOn(std::span<const FoundDeclaration> declarations) {
 }
 
 struct SearchBeside::State {
-    explicit State(std::span<const fs::path> given)
-        : paths(given.begin(), given.end()) {}
+    State(std::span<const fs::path> given, std::function<void(const RuntimeVersion&)> promised)
+        : paths(given.begin(), given.end())
+        , search(found, std::move(promised)) {}
 
     std::vector<fs::path> paths;
     ProjectDeclarations found;
-    Search search{found};
+    Search search;
     // The paths walked so far, and for the one being walked, its folder in
     // physical form and the search's visitor.
     std::size_t walked = 0;
@@ -484,8 +571,9 @@ struct SearchBeside::State {
     std::optional<Below> below;
 };
 
-SearchBeside::SearchBeside(std::span<const fs::path> paths)
-    : state_(std::make_unique<State>(paths)) {}
+SearchBeside::SearchBeside(std::span<const fs::path> paths,
+                           std::function<void(const RuntimeVersion&)> promised)
+    : state_(std::make_unique<State>(paths, std::move(promised))) {}
 
 SearchBeside::~SearchBeside() = default;
 

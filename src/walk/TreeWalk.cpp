@@ -219,9 +219,11 @@ void Walk::keep(Level& level, const fs::path& path) const {
             seeing |= bitOf(at);
         }
     }
+    const ListedFolder listed(path, level.handle);
     if (std::popcount(seeing) == 1) {
         // Alone, a visitor keeps from the listing itself.
-        visitors_[static_cast<std::size_t>(std::countr_zero(seeing))]->folder(path, level.entries);
+        visitors_[static_cast<std::size_t>(std::countr_zero(seeing))]->folder(listed,
+                                                                              level.entries);
         level.keptBy.assign(level.entries.size(), seeing);
         return;
     }
@@ -232,7 +234,7 @@ void Walk::keep(Level& level, const fs::path& path) const {
             continue;
         }
         kept.assign(level.entries.begin(), level.entries.end());
-        visitors_[at]->folder(path, kept);
+        visitors_[at]->folder(listed, kept);
         // A visitor only leaves entries out, so what it kept is found in
         // one pass over the listing.
         std::size_t in = 0;
@@ -359,6 +361,10 @@ fs::path Walk::levelPath(std::size_t index) const {
 }
 
 } // namespace
+
+FoundFile ListedFolder::file(const FolderEntry& entry) const {
+    return {handle_, entry.name, entry.type, path_ / entry.name};
+}
 
 OpenedFile openFound(const FoundFile& file) {
     return openFileIn(*file.folder, file.name, file.listed);

@@ -54,8 +54,9 @@ TEST(OrderedReadsTest, SlowReadsGoToThreadsAndComeBackInOrder) {
         OrderedReads* reads;
         std::vector<std::string>* expected;
         fs::path root;
-        void folder(const fs::path& path, std::vector<FolderEntry>& /*entries*/) override {
+        void folder(const ListedFolder& folder, std::vector<FolderEntry>& /*entries*/) override {
             // A report made at once, in its place among the files.
+            const fs::path& path = folder.path();
             expected->push_back(path.lexically_relative(root).generic_string());
             reads->add(path,
                        DataReport{DataFormat::Unknown, DataStatus::Detected, std::nullopt, ""});

@@ -263,7 +263,20 @@ class RuntimeAutoTest(ProjectTestCase):
         after = ("a file listed before a folder's files, and walked after them",
                  {"package.json": '{"dependencies": {"@esotericsoftware/spine-player": "4.2.43"}}',
                   "Packages/manifest.json": manifest("4.2.85")}, None, 0)
-        for number, (title, files, _, _) in enumerate(ROWS + [after]):
+        # The lockfile read above assets/ speaks for assets/ only, which
+        # gives no runtime; below the root it is the same file, which counts
+        # once, and must not promise apps/other's 4.1 when read ahead there.
+        lock = {"lockfileVersion": 3, "packages": {
+            "": {"workspaces": ["assets", "apps/other"]},
+            "assets": {"dependencies": {"@esotericsoftware/spine-core": "^4.2.0"}},
+            "apps/other": {"dependencies": {"@esotericsoftware/spine-core": "4.1.54"}},
+            "apps/other/node_modules/@esotericsoftware/spine-core": {"version": "4.1.54"}}}
+        twice = ("a lockfile above the first path and below the second",
+                 {"package-lock.json": json.dumps(lock),
+                  "package.json": '{"workspaces": ["assets", "apps/other"]}',
+                  "zz/spine/Version.h": "#define SPINE_MAJOR_VERSION 4\n"
+                                        "#define SPINE_MINOR_VERSION 2\n"}, None, 0)
+        for number, (title, files, _, _) in enumerate(ROWS + [after, twice]):
             folder = self.project(dict(files, **{"assets/hero.json": skeleton("4.2.11")}),
                                   "row%d" % number)
             for paths in ([tool_path(folder)], [tool_path(folder / "assets"), tool_path(folder)]):
@@ -313,16 +326,31 @@ class RuntimeAutoTest(ProjectTestCase):
 
     def test_more_reports_than_wait_for_the_search(self):
         # Past the reports kept while the search goes on, the search walks
-        # on its own, and still finds a declaration at the walk's end.
-        for name, version, code in [("agree", "4.2.43", 0), ("disagree", "4.1.54", 2)]:
-            with self.subTest(name):
+        # on its own, and still finds a declaration at the walk's end. The
+        # reports wait judged, once Packages/manifest.json (walked first)
+        # promises a runtime, or unjudged, when only package.json files
+        # declare one, which a lockfile found later could speak for.
+        web = '{"dependencies": {"@esotericsoftware/spine-player": "%s"}}'
+        cases = [
+            ("judged, agree", {"Packages/manifest.json": manifest("4.2.85"),
+                               "zz/web/package.json": web % "4.2.43"}, 0,
+                 "Packages%smanifest.json and 1 more" % SEP),
+            ("judged, disagree", {"Packages/manifest.json": manifest("4.2.85"),
+                                  "zz/web/package.json": web % "4.1.54"}, 2, None),
+            ("unjudged, agree", {"zz/web/package.json": web % "4.2.43"}, 0,
+                 "zz%sweb%spackage.json" % (SEP, SEP)),
+            ("unjudged, disagree", {"zz/a/package.json": web % "4.2.43",
+                                    "zz/web/package.json": web % "4.1.54"}, 2, None),
+        ]
+        for number, (title, files, code, first) in enumerate(cases):
+            with self.subTest(title):
+                name = "many%d" % number
                 root = self.tmp / name
                 for i in range(4200):
                     self.write("%s/assets/%02d/hero-%04d.json" % (name, i % 50, i),
                                skeleton("4.2.11"))
-                self.write(name + "/Packages/manifest.json", manifest("4.2.85"))
-                self.write(name + "/zz/web/package.json",
-                           '{"dependencies": {"@esotericsoftware/spine-player": "%s"}}' % version)
+                for path, text in files.items():
+                    self.write(name + "/" + path, text)
                 result = run_tool("inspect-data", "--runtime", "auto", "--format", "json",
                                   tool_path(root), timeout=300)
                 self.assertEqual(result.code, code, result.stderr)
@@ -336,9 +364,9 @@ class RuntimeAutoTest(ProjectTestCase):
                 self.assertEqual(len(reports), 4200)
                 self.assertTrue(all(r["status"] == "detected" for r in reports))
                 self.assertTrue(result.stderr.startswith(
-                    ("Runtime 4.2 from %s%sPackages%smanifest.json and 1 more. Summary: 4200 "
-                     "reports (4200 detected" % (tool_path(root), SEP, SEP)).encode()),
-                    result.stderr)
+                    ("Runtime 4.2 from %s%s%s. Summary: 4200 reports (4200 detected" %
+                     (tool_path(root), SEP, first)).encode()), result.stderr)
+
     def test_the_gate_follows_the_runtime_the_project_ships(self):
         for name, text in {"Packages/manifest.json": manifest("4.2.85"),
                            "Assets/hero.json": skeleton("4.2.11"),

@@ -28,9 +28,9 @@ class Recorder final : public TreeVisitor {
 public:
     explicit Recorder(fs::path root)
         : root_(std::move(root)) {}
-    void folder(const fs::path& path, std::vector<FolderEntry>& entries) override {
+    void folder(const ListedFolder& folder, std::vector<FolderEntry>& entries) override {
         if (onFolder) {
-            onFolder(below(path), entries);
+            onFolder(below(folder.path()), entries);
         }
     }
     void file(FoundFile file) override {
@@ -164,7 +164,7 @@ TEST(TreeWalkTest, JoinsTheFolderAsGivenWithThePlatformsSeparator) {
     for (const fs::path& folder : {dir.path() / "assets", dir.path() / "assets" / ""}) {
         struct Paths final : TreeVisitor {
             std::vector<fs::path> found;
-            void folder(const fs::path&, std::vector<FolderEntry>&) override {}
+            void folder(const ListedFolder&, std::vector<FolderEntry>&) override {}
             void file(FoundFile file) override { found.push_back(file.path); }
             void notAFile(const fs::path&) override {}
             void unreadableFolder(const fs::path&) override {}

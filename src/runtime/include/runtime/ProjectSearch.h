@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -45,11 +46,16 @@ ProjectDeclarations findDeclarations(std::span<const std::filesystem::path> path
 
 // findDeclarations, its walks below the paths shared with another walk of
 // the same paths, so that each folder is listed once: the walker walks each
-// path with the visitor of beside() among its own, and the search reads
-// what that visitor finds as the walk comes to it.
+// path with the visitor of beside() among its own. The search reads each
+// file it wants as soon as the file's folder is listed, and counts it in
+// the walk's order.
 class SearchBeside {
 public:
-    explicit SearchBeside(std::span<const std::filesystem::path> paths);
+    // `promised` is told, once and as soon as one is read, of a runtime
+    // that the search ends with if it ends with any: a declaration that
+    // counts whatever else is found gives it.
+    SearchBeside(std::span<const std::filesystem::path> paths,
+                 std::function<void(const RuntimeVersion&)> promised);
     ~SearchBeside();
     SearchBeside(const SearchBeside&) = delete;
     SearchBeside& operator=(const SearchBeside&) = delete;

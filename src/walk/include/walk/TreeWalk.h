@@ -27,6 +27,24 @@ struct FoundFile {
 // device is ever opened.
 OpenedFile openFound(const FoundFile& file);
 
+// A folder a walk has listed, for the call of folder() it is given to: its
+// path for reports, and its handle, through which a file it holds can be
+// opened before the walk gets to it.
+class ListedFolder {
+public:
+    ListedFolder(const std::filesystem::path& path, std::shared_ptr<const FolderHandle> handle)
+        : path_(path)
+        , handle_(std::move(handle)) {}
+
+    const std::filesystem::path& path() const { return path_; }
+    // The file of an entry (File or Link) as file() will be told of it.
+    FoundFile file(const FolderEntry& entry) const;
+
+private:
+    const std::filesystem::path& path_;
+    std::shared_ptr<const FolderHandle> handle_;
+};
+
 // What a walk comes upon, told in order.
 class TreeVisitor {
 public:
@@ -35,7 +53,7 @@ public:
     // name. Each entry the visitor leaves in place is then taken in turn: a
     // folder is entered, a file (or a link to one) is told to file(), and
     // anything else to notAFile(); a link to a folder is never entered.
-    virtual void folder(const std::filesystem::path& path, std::vector<FolderEntry>& entries) = 0;
+    virtual void folder(const ListedFolder& folder, std::vector<FolderEntry>& entries) = 0;
     // The folder last told is done with, and everything below it.
     virtual void leaveFolder() {}
     virtual void file(FoundFile file) = 0;
