@@ -392,9 +392,9 @@ class PosixTreeTest(ToolTestCase):
     def test_out_of_memory_is_said_never_a_crash(self):
         # Under ever larger limits of address space the tool either runs to
         # its end or says "Out of memory." with exit code 1: never an abort.
-        # With --runtime auto, the search's thread (or, when none can be
-        # had, the search before the walk) and its walk of its own past the
-        # reports kept: a declaration at the end of the walk.
+        # With --runtime auto, the search beside the walk, and its walk of
+        # its own past the reports kept: a declaration at the end of the
+        # walk.
         for i in range(40000):
             self.write("tree/many/%s%05d.json" % ("n" * 200, i), "")
         self.write("tree/package.json",
