@@ -17,7 +17,17 @@ namespace {
 
 constexpr std::size_t kPiece = std::size_t{64} << 10;
 // What JSON takes as blanks between its tokens.
-constexpr std::string_view kBlanks = " \t\r\n";
+constexpr bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where the first byte from `at` on that is no blank stands, or npos.
+std::size_t pastBlanks(std::string_view bytes, std::size_t at) {
+    while (at < bytes.size() && isBlank(bytes[at])) {
+        ++at;
+    }
+    return at < bytes.size() ? at : std::string_view::npos;
+}
 constexpr std::string_view kMarkers[] = {"@esotericsoftware/", "@pixi-spine/"};
 
 bool namesSpine(std::string_view bytes) {
@@ -96,7 +106,7 @@ private:
     static constexpr int kDeepest = 32;
 
     void blanks() {
-        while (at_ < end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\n' || *at_ == '\r')) {
+        while (at_ < end_ && isBlank(*at_)) {
             ++at_;
         }
     }
@@ -245,7 +255,7 @@ std::optional<std::size_t> plainEntryLength(std::string_view bytes) {
     if (!read) {
         return std::nullopt;
     }
-    const std::size_t end = bytes.find_first_not_of(kBlanks, *read);
+    const std::size_t end = pastBlanks(bytes, *read);
     if (end == std::string_view::npos ||
         (bytes[end] != ',' && bytes[end] != '}' && bytes[end] != ']') ||
         (entry.marked() && namesSpine(bytes.substr(0, end)))) {
@@ -351,7 +361,7 @@ void NpmLockSkim::skim(const char* bytes, std::size_t size) {
                     // One that does not count even by its key, followed by a
                     // comma and another entry, is left out with its comma:
                     // the parser is then where it was, before a key.
-                    const std::size_t next = rest.find_first_not_of(kBlanks, *length + 1);
+                    const std::size_t next = pastBlanks(rest, *length + 1);
                     if (rest[*length] == ',' && next != std::string_view::npos &&
                         rest[next] == '"' && !countsByKey(entry)) {
                         at += next;
