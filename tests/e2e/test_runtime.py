@@ -300,9 +300,9 @@ class RuntimeAutoTest(ProjectTestCase):
                     self.assertIn(("status: " + status).encode(), gate.stdout)
 
     @unittest.skipIf(WINDOWS, "a limit on descriptors is set with prlimit")
-    def test_findings_queued_for_the_search_hold_few_descriptors(self):
-        # While the search reads a large lockfile, the walk goes on, queueing
-        # the package.json of 200 folders; each queued one holds its folder
+    def test_the_gate_under_a_limit_of_few_descriptors(self):
+        # The search reads a large lockfile and the package.json of 200
+        # folders as each folder is listed, while the walk holds folders
         # open. Under a limit of 24 descriptors no folder goes unread.
         root = "few"
         packages = {"": {"name": "game", "dependencies": {"@esotericsoftware/spine-pixi-v8": "4.2.43"}},
