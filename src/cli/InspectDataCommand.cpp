@@ -165,8 +165,16 @@ int runInspectData(const CommandLine& line) {
         return run.finish();
     } catch (...) {
         // Out of memory, say: what was written still ends as a whole
-        // document, and the error is told as it would be.
+        // document, and the error is told as it would be. Withheld reports
+        // were judged by a runtime the search had not yet agreed on: the
+        // document then holds none.
+        const bool withheld = run.withholding();
         run.endDocument();
+        if (withheld) {
+            std::string none;
+            dataReportWriter(format, quiet)->finish(none);
+            std::cout << none;
+        }
         throw;
     }
 }

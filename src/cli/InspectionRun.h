@@ -60,8 +60,10 @@ public:
 
     // Drops the reads in flight and ends what the writer writes, with no
     // summary: for a run cut short by an error, so that the document
-    // written is whole all the same.
+    // written is whole all the same. Withheld reports are not written.
     void endDocument();
+    // Whether reports are withheld, and nothing has been written.
+    bool withholding() const { return withheld_ && !abandoned_; }
 
 private:
     using StatusCounts = std::array<std::size_t, 4>;

@@ -28,6 +28,7 @@ std::size_t pastBlanks(std::string_view bytes, std::size_t at) {
     }
     return at < bytes.size() ? at : std::string_view::npos;
 }
+
 constexpr std::string_view kMarkers[] = {"@esotericsoftware/", "@pixi-spine/"};
 
 bool namesSpine(std::string_view bytes) {

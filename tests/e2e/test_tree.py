@@ -1,6 +1,7 @@
 """inspect-data over folders and many files, against the runtime a project
 ships, through the real executable."""
 
+import json
 import os
 import shutil
 import signal
@@ -394,18 +395,26 @@ class PosixTreeTest(ToolTestCase):
         # its end or says "Out of memory." with exit code 1: never an abort.
         # With --runtime auto, the search beside the walk, and its walk of
         # its own past the reports kept: a declaration at the end of the
-        # walk.
+        # walk, which reports wait for unjudged, and a lockfile read first,
+        # which they are judged by and withheld until the search agrees.
+        # What it writes is a whole JSON document all the same.
         for i in range(40000):
             self.write("tree/many/%s%05d.json" % ("n" * 200, i), "")
+            self.write("judged/many/%s%05d.json" % ("n" * 200, i), json_skeleton("4.2.11"))
         self.write("tree/package.json",
                    '{"dependencies": {"@esotericsoftware/spine-player": "4.2.43"}}')
-        for options, most in [([], 64), (["--runtime", "auto"], 160)]:
-            command = [str(BINARY), "inspect-data"] + options + [str(self.tmp / "tree")]
+        self.write("judged/package-lock.json", json.dumps({"lockfileVersion": 3, "packages": {
+            "": {"dependencies": {"@esotericsoftware/spine-core": "4.2.43"}},
+            "node_modules/@esotericsoftware/spine-core": {"version": "4.2.43"}}}))
+        auto = ["--runtime", "auto", "--format", "json"]
+        for options, folder, most in [([], "tree", 64), (auto, "tree", 160),
+                                      (auto, "judged", 160)]:
+            command = [str(BINARY), "inspect-data"] + options + [str(self.tmp / folder)]
             complete = run_command(command, timeout=120)
-            self.assertEqual(complete.code, 1)
+            self.assertEqual(complete.code, 1 if folder == "tree" else 0)
             said = 0
             for megabytes in range(4, most, 2 if most == 64 else 4):
-                with self.subTest(options=options, megabytes=megabytes):
+                with self.subTest(options=options, folder=folder, megabytes=megabytes):
                     result = run_command(["prlimit", "--as=%d" % (megabytes << 20)] + command,
                                          timeout=120)
                     if b"error while loading shared libraries" in result.stderr:
@@ -415,6 +424,8 @@ class PosixTreeTest(ToolTestCase):
                     else:
                         self.assertEqual((result.code, result.stderr),
                                          (complete.code, complete.stderr))
+                    if "--format" in options:
+                        json.loads(result.stdout)
             self.assertGreater(said, 0)
 
     def test_a_folder_mounted_inside_itself_is_walked_once(self):
