@@ -17,7 +17,7 @@ namespace {
 
 // Output is written once this much is pending, in whole reports.
 constexpr std::size_t kOutputPiece = std::size_t{64} << 10;
-// Reports judged but withheld, at most: a few hundred KiB of output.
+// Reports judged but withheld, at most: about a megabyte of output.
 constexpr std::size_t kWithheldReports = 4096;
 
 std::string plural(std::size_t count, const char* one, const char* many) {

@@ -90,7 +90,8 @@ private:
     bool ended_ = false;
     bool abandoned_ = false;
     std::optional<SupportedVersions> judge_;
-    // While withheld, what the output would carry to standard error too.
+    // While reports are withheld, so are the notices of those left out,
+    // which standard error would carry.
     bool withheld_ = false;
     std::string withheldErrors_;
     std::function<void()> whenFull_;
