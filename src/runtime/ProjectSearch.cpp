@@ -142,7 +142,7 @@ public:
     void found(const FoundFile& file, std::span<const DeclarationFile> kinds,
                const fs::path& folder);
     // A file the walk will come to, told when its folder is listed: read
-    // now, so that a runtime may be promised early, but counted in its turn.
+    // now, while a runtime may still be promised, but counted in its turn.
     void readAhead(const FoundFile& file, std::span<const DeclarationFile> kinds,
                    const fs::path& folder);
     // A sentence saying what could not be read.
@@ -379,6 +379,11 @@ void Search::found(const FoundFile& file, std::span<const DeclarationFile> kinds
 
 void Search::readAhead(const FoundFile& file, std::span<const DeclarationFile> kinds,
                        const fs::path& folder) {
+    // Reading ahead serves a promise only: with none left to make (for
+    // detect-runtime, or once made), a file is read in its turn.
+    if (!promised_) {
+        return;
+    }
     // A file read already (above another path, say) will not count in its
     // turn, and must promise nothing.
     const std::optional<FileIdentity> identity = fileIdentity(folder / file.path.filename());
